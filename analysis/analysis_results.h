@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "input/measurement_set.h"
+#include "text/value.h"
+
+namespace velor {
+
+// The results that the report, the plot and the two-port combination read.
+// Fields indexed 1..2 hold one value per port (index 0 unused); together the
+// values of one port index are that port's PortResult. The other fields
+// describe the port analysed last.
+struct AnalysisResults {
+  std::array<float, 3> Q0{};
+  std::array<float, 3> K{};
+  std::array<float, 3> FL{};
+  float DS = 0.0F;
+  float ABSS11 = 0.0F;
+  std::array<float, 3> DQL{};
+  std::array<float, 3> DQ0{};
+  std::array<float, 3> KS{};
+  std::array<float, 3> DK{};
+  std::int32_t LOSSY = 0;
+  std::array<Complex32, MAXPOINTS + 1> W{};
+  std::array<Complex32, 4> A{};
+  std::int32_t N = 0;
+  std::array<float, 3> QL{};
+
+  // Whether the fit of the port analysed last failed (too few points, a
+  // singular or non-finite system); the plot then shows the data points and
+  // `fit_failure`, a short line saying why, instead of circle and results.
+  bool fit_failed = false;
+  std::string fit_failure;
+};
+
+// One port's results, as the report and the plot speak of them.
+struct PortResult {
+  float QL = 0.0F;
+  float DQL = 0.0F;
+  float Q0 = 0.0F;
+  float DQ0 = 0.0F;
+  float K = 0.0F;
+  float DK = 0.0F;
+  float KS = 0.0F;
+  float FL = 0.0F;
+};
+
+inline PortResult PortResultOf(const AnalysisResults& r, int iport) {
+  return {r.QL[iport], r.DQL[iport], r.Q0[iport], r.DQ0[iport],
+          r.K[iport],  r.DK[iport],  r.KS[iport], r.FL[iport]};
+}
+
+}  // namespace velor

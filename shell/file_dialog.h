@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/platform/platform.h"
+
+namespace velor {
+
+// The open-file dialog's result. FILEPATH keeps the path chosen last, so the
+// next dialog proposes it again; FILECHOSEN is nonzero when the last dialog
+// returned a file.
+struct FileChoice {
+  std::string FILEPATH;  // empty at program start: no name proposed
+  std::int32_t FILECHOSEN = 0;
+};
+
+// Shows the open-file dialog ("All Files", the last path proposed, "txt"
+// added to a typed name without extension, a name that does not exist
+// accepted) and sets FILEPATH and FILECHOSEN.
+void FILEOPEN(platform::Platform& platform, FileChoice& choice);
+
+}  // namespace velor

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "analysis/analysis_results.h"
+#include "analysis/analysis_work.h"
+#include "input/measurement_set.h"
+#include "input/reader_state.h"
+#include "shell/file_dialog.h"
+#include "shell/run_settings.h"
+
+namespace velor {
+
+// Everything the program keeps for the length of a run: the run settings,
+// the file dialog's result, the measurement set, the reader's state, the
+// analysis results and working data. The driver owns one and passes its
+// parts by reference; tests make fresh ones. Large: allocate it on the heap.
+struct ProgramState {
+  RunSettings settings;
+  FileChoice file;
+  MeasurementData measurement;
+  ReaderState reader;
+  AnalysisResults results;
+  AnalysisWork work;
+};
+
+}  // namespace velor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <variant>
+
+#include "text/line_sink.h"
+#include "text/line_source.h"
+#include "text/value.h"
+
+namespace velor::text {
+
+// Writes one free-form line (more when a text item must be split at the
+// 79-character limit). Kinds: text, 8-, 16- and 32-bit integers, 32-bit reals.
+void WriteFreeForm(LineSink& destination, std::span<const Value> values);
+inline void WriteFreeForm(LineSink& destination, std::initializer_list<Value> values) {
+  WriteFreeForm(destination, std::span<const Value>(values.begin(), values.size()));
+}
+
+enum class ReadResult {
+  kSuccess,    // the count was reached, or a slash ended the read
+  kEndOfFile,  // the source ended first; targets read so far keep their values
+  kReadError,  // text that is not a number where a number was expected
+};
+
+// A target of the free-form reader: a 32-bit or a 64-bit real.
+using ReadTarget = std::variant<float*, double*>;
+
+// Reads `count` numbers into the targets in order, line by line; the rest of
+// the line on which the count is reached is passed over.
+ReadResult ReadFreeForm(LineSource& source, int count, std::span<const ReadTarget> targets);
+inline ReadResult ReadFreeForm(LineSource& source, int count,
+                               std::initializer_list<ReadTarget> targets) {
+  return ReadFreeForm(source, count, std::span<const ReadTarget>(targets.begin(), targets.size()));
+}
+
+}  // namespace velor::text

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "text/line_sink.h"
+
+namespace velor::text {
+
+// The report file: created or replaced when opened, each line followed by
+// CR LF, written through to the file as it is produced. A write that fails
+// throws FatalError naming the file and the system's reason.
+class ReportFile final : public LineSink {
+ public:
+  ReportFile() = default;
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+  ~ReportFile() override;
+
+  // Creates or replaces the file; throws FatalError on failure.
+  void Open(const std::string& path);
+  // Harmless when the file was never opened.
+  void Close();
+  bool is_open() const { return file_ != nullptr; }
+  const std::string& path() const { return path_; }
+
+  void WriteLine(std::string_view line) override;
+  // Pushes what was written so far to the file; throws FatalError on failure.
+  void Flush();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
+};
+
+}  // namespace velor::text
