@@ -1,0 +1,230 @@
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/platform/font_metrics.h"
+#include "shell/platform/plot_window.h"
+
+namespace velor::platform {
+namespace {
+
+// Pixel coordinates to two decimals, without trailing zeros ("12.5", "300").
+// Coordinates far outside any window keep their magnitude in exponent form.
+void AppendNumber(std::string& out, double value) {
+  char buffer[64];
+  const bool fixed = std::fabs(value) < 1e9;
+  const auto result =
+      fixed
+          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2)
+          : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
+  std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  if (fixed) {
+    while (digits.back() == '0') digits.remove_suffix(1);
+    if (digits.back() == '.') digits.remove_suffix(1);
+    if (digits == "-0") digits = "0";
+  }
+  out.append(digits);
+}
+
+void AppendAttribute(std::string& out, std::string_view name, double value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendNumber(out, value);
+  out += '"';
+}
+
+// "#rrggbb" of a 0x00BBGGRR colour.
+void AppendColour(std::string& out, std::uint32_t rgb) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '#';
+  for (const int shift : {0, 8, 16}) {
+    const unsigned byte = (rgb >> shift) & 0xFF;
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+}
+
+void AppendColourAttribute(std::string& out, std::string_view name, std::uint32_t rgb) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  AppendColour(out, rgb);
+  out += '"';
+}
+
+// The texts of a display list hold no control characters; the markup
+// characters are escaped here.
+void AppendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::size_t ClipIndex(std::vector<PixelRect>& clips, const PixelRect& clip) {
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    if (clips[i] == clip) return i;
+  }
+  clips.push_back(clip);
+  return clips.size() - 1;
+}
+
+void AppendRect(std::string& out, const PixelRect& r) {
+  out += "<rect";
+  AppendAttribute(out, "x", r.left);
+  AppendAttribute(out, "y", r.top);
+  AppendAttribute(out, "width", std::fmax(0.0, r.right - r.left));
+  AppendAttribute(out, "height", std::fmax(0.0, r.bottom - r.top));
+}
+
+void AppendEllipse(std::string& out, const DisplayItem& item) {
+  const double rx = (item.x2 - item.x1) / 2;
+  const double ry = (item.y2 - item.y1) / 2;
+  out += rx == ry ? "<circle" : "<ellipse";
+  AppendAttribute(out, "cx", item.x1 + rx);
+  AppendAttribute(out, "cy", item.y1 + ry);
+  if (rx == ry) {
+    AppendAttribute(out, "r", rx);
+  } else {
+    AppendAttribute(out, "rx", rx);
+    AppendAttribute(out, "ry", ry);
+  }
+  // A filled ellipse covers its outline pixels too.
+  if (item.kind == DisplayItem::Kind::kFilledEllipse)
+    AppendColourAttribute(out, "fill", item.colour);
+  AppendColourAttribute(out, "stroke", item.colour);
+  out += "/>\n";
+}
+
+void AppendText(std::string& out, const DisplayItem& item) {
+  out += "<text xml:space=\"preserve\"";
+  AppendAttribute(out, "x", item.x1);
+  AppendAttribute(out, "y", item.y1 + kFontAscent * item.font_height);
+  AppendAttribute(out, "font-size", item.font_height);
+  if (item.bold) out += " font-weight=\"bold\"";
+  if (item.italic) out += " font-style=\"italic\"";
+  if (item.underline) out += " text-decoration=\"underline\"";
+  AppendColourAttribute(out, "fill", item.colour);
+  out += '>';
+  AppendEscaped(out, item.text);
+  out += "</text>\n";
+}
+
+}  // namespace
+
+std::string RenderSvg(const PlotWindow& window) {
+  const auto& items = window.items();
+  std::string out;
+  out.reserve(4096 + items.size() * 80);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
+  AppendAttribute(out, "width", window.width());
+  AppendAttribute(out, "height", window.height());
+  out += " viewBox=\"0 0 ";
+  AppendNumber(out, window.width());
+  out += ' ';
+  AppendNumber(out, window.height());
+  out +=
+      "\" font-family=\"Arial, 'Liberation Sans', Helvetica, sans-serif\">\n"
+      "<title>";
+  AppendEscaped(out, window.title());
+  out += "</title>\n";
+
+  // Each clip rectangle once; items then refer to it by number.
+  std::vector<PixelRect> clips;
+  std::vector<std::size_t> clip_of(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) clip_of[i] = ClipIndex(clips, items[i].clip);
+  out += "<defs>\n";
+  for (std::size_t i = 0; i < clips.size(); ++i) {
+    out += "<clipPath id=\"view" + std::to_string(i) + "\">";
+    AppendRect(out, clips[i]);
+    out += "/></clipPath>\n";
+  }
+  out += "</defs>\n";
+
+  // Items go into one group per run of the same clip rectangle; a line
+  // that starts where the previous one ended continues its path.
+  bool group_open = false;
+  bool path_open = false;
+  std::size_t group_clip = 0;
+  const DisplayItem* last_line = nullptr;
+  const auto close_path = [&] {
+    if (path_open) out += "\"/>\n";
+    path_open = false;
+    last_line = nullptr;
+  };
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const DisplayItem& item = items[i];
+    if (!group_open || clip_of[i] != group_clip) {
+      close_path();
+      if (group_open) out += "</g>\n";
+      group_clip = clip_of[i];
+      out += "<g clip-path=\"url(#view" + std::to_string(group_clip) +
+             ")\" fill=\"none\" stroke-width=\"1\" stroke-linecap=\"square\">\n";
+      group_open = true;
+    }
+    if (item.kind == DisplayItem::Kind::kLine) {
+      const bool continues = last_line != nullptr && last_line->colour == item.colour &&
+                             last_line->x2 == item.x1 && last_line->y2 == item.y1;
+      if (!continues) {
+        close_path();
+        out += "<path";
+        AppendColourAttribute(out, "stroke", item.colour);
+        out += " d=\"M";
+        AppendNumber(out, item.x1);
+        out += ' ';
+        AppendNumber(out, item.y1);
+        path_open = true;
+      }
+      out += " L";
+      AppendNumber(out, item.x2);
+      out += ' ';
+      AppendNumber(out, item.y2);
+      last_line = &item;
+      continue;
+    }
+    close_path();
+    switch (item.kind) {
+      case DisplayItem::Kind::kClear:
+        AppendRect(out, {item.x1, item.y1, item.x2, item.y2});
+        AppendColourAttribute(out, "fill", item.colour);
+        out += " stroke=\"none\"/>\n";
+        break;
+      case DisplayItem::Kind::kEllipse:
+      case DisplayItem::Kind::kFilledEllipse:
+        AppendEllipse(out, item);
+        break;
+      case DisplayItem::Kind::kText:
+        AppendText(out, item);
+        break;
+      case DisplayItem::Kind::kLine:
+        break;
+    }
+  }
+  close_path();
+  if (group_open) out += "</g>\n";
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace velor::platform
