@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velor::text {
 
@@ -46,9 +47,14 @@ class FileLineSource final : public LineSource {
   const std::string& error() const { return error_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   std::string error_;
+  std::vector<char> buffer_;  // read ahead; the unread part is [begin_, end_)
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
 };
 
 }  // namespace velor::text
