@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "shell/platform/headless/headless_platform.h"
+
+namespace velor {
+
+// The velor command's options and files, as the headless front end answers
+// the program's dialogs with them.
+struct CommandLine {
+  platform::headless::HeadlessConfig config;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedCommandLine {
+  CommandLine line;
+  std::string error;  // empty when the command line is sound
+};
+
+// Parses the arguments after the program name. Options set the setup
+// dialog's controls through the actions a user would take; the files answer
+// the open-file dialogs in order.
+ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// Checks what the file system must offer: the folder of every file and the
+// plot folder. Returns the reason of the first failure, or an empty text.
+std::string CheckCommandLinePaths(const CommandLine& line);
+
+// The value of SOURCE_DATE_EPOCH: whole seconds since 1970-01-01 UTC, from 0
+// to the end of the year 9999; nothing for any other text.
+std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text);
+
+std::string_view UsageText();
+inline constexpr std::string_view kVersionText = "velor 1.0.0";
+
+}  // namespace velor

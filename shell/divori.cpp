@@ -1,0 +1,130 @@
+#include "shell/divori.h"
+
+#include <optional>
+#include <string>
+
+#include "analysis/velor.h"
+#include "input/reader.h"
+#include "shell/setup_dialog.h"
+#include "text/fatal_error.h"
+#include "text/free_form.h"
+#include "text/line_source.h"
+#include "text/report_file.h"
+
+namespace velor {
+
+namespace {
+
+// Shown by the About box of the frame window.
+constexpr std::string_view kAboutText =
+    "VELOR FOR WINDOWS\n"
+    "Q factor of microwave resonators from reflection data.";
+
+// The report when no report file was asked for.
+class DroppedLines final : public text::LineSink {
+ public:
+  void WriteLine(std::string_view /*line*/) override {}
+};
+
+// TEMPORARY until the Smith chart lands.
+class NoPlots final : public PortPlotter {
+ public:
+  void PlotPort(int /*iport*/) override {}
+};
+
+// One free-form line holding the label and the full-width field as one text.
+void Echo(text::LineSink& window, std::string_view label, std::string_view field) {
+  std::string line;
+  line.reserve(label.size() + field.size());
+  line.append(label).append(field);
+  text::WriteFreeForm(window, {std::string_view(line)});
+}
+
+// The report level of an output-list text; a text that is none of the
+// list's keeps the level it had.
+std::int32_t OutputLevelOf(const FixedText<19>& text, std::int32_t level) {
+  if (text == " short output") return 2;
+  if (text == " long output") return 4;
+  if (text == " no output file") return 1;
+  return level;
+}
+
+// Creates or replaces the report file. A blank name is asked of the user;
+// refusing to name one ends the run.
+void OpenReport(const RunSettings& settings, text::ReportFile& report,
+                platform::Platform& platform) {
+  std::string name(settings.OUTFILENAME.trimmed());
+  if (name.find_first_not_of(' ') == std::string::npos) {
+    std::optional<std::string> chosen = platform.AskReportFile();
+    if (!chosen || chosen->empty()) {
+      throw FatalError("the report file name is blank and no report file was chosen");
+    }
+    name = *chosen;
+  }
+  report.Open(name);
+}
+
+// RC from the characteristic impedance text; the first number counts.
+void ReadRC(RunSettings& settings) {
+  text::TextLineSource source(settings.RCTEXT.view());
+  float rc = settings.RC;
+  if (text::ReadFreeForm(source, 1, {&rc}) != text::ReadResult::kSuccess) {
+    throw FatalError("the characteristic impedance \"" + std::string(settings.RCTEXT.trimmed()) +
+                     "\" is not a number");
+  }
+  settings.RC = rc;
+}
+
+void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
+  if (settings.ONEPORT) {
+    text::WriteFreeForm(window, {std::string_view("PLOT NUMBER NPLOT= "), settings.NPLOT});
+  } else if (settings.TWOPORT) {
+    text::WriteFreeForm(window, {std::string_view("PLOT NUMBERS= "), settings.NPLOT,
+                                 std::string_view(" AND "), settings.NPLOT + 1});
+  }
+}
+
+}  // namespace
+
+void DIVORI(ProgramState& state, platform::Platform& platform) {
+  RunSettings& settings = state.settings;
+  DODIALOG(settings, platform);
+  if (settings.SETUPCANCELLED) return;
+
+  platform.SetAboutText(kAboutText);
+  platform::TextWindowSink window(platform);
+  Echo(window, "Input file type = ", settings.INPUTTEXT.view());
+  Echo(window, "Output file type = ", settings.OUTPUTTEXT.view());
+
+  settings.OUTPUTLEVEL = OutputLevelOf(settings.OUTPUTTEXT, settings.OUTPUTLEVEL);
+  text::ReportFile report_file;
+  DroppedLines no_report;
+  text::LineSink& report =
+      settings.OUTPUTLEVEL >= 2 ? static_cast<text::LineSink&>(report_file) : no_report;
+  if (settings.OUTPUTLEVEL >= 2) {
+    OpenReport(settings, report_file, platform);
+    Echo(window, "Output file name = ", settings.OUTFILENAME.view());
+  }
+
+  Echo(window, "Is it a 1port? ", FixedText<12>(settings.ONEPORT ? "yes" : "no").view());
+  Echo(window, "Is it a 2port? ", FixedText<12>(settings.TWOPORT ? "yes" : "no").view());
+
+  settings.NPLOT = 10;
+  NoPlots plotter;
+  for (;;) {
+    LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
+    if (settings.LOADCANCELLED) return;
+    EchoPlotNumbers(settings, window);
+    if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
+    VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
+          platform, plotter);
+    if (report_file.is_open()) report_file.Flush();
+    if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
+        platform::kYes) {
+      break;
+    }
+  }
+  report_file.Close();
+}
+
+}  // namespace velor

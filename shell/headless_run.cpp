@@ -1,0 +1,75 @@
+#include "shell/headless_run.h"
+
+#include <exception>
+#include <memory>
+#include <ostream>
+
+#include "shell/command_line.h"
+#include "shell/divori.h"
+#include "shell/program_state.h"
+#include "text/fatal_error.h"
+
+namespace velor {
+
+namespace {
+
+int UsageError(std::ostream& err, std::string_view reason) {
+  err << "velor: " << reason << " (see velor --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
+                std::ostream& out, std::ostream& err) {
+  ParsedCommandLine parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) return UsageError(err, parsed.error);
+  CommandLine& line = parsed.line;
+  if (line.help) {
+    out << UsageText() << std::flush;
+    return 0;
+  }
+  if (line.version) {
+    out << kVersionText << '\n' << std::flush;
+    return 0;
+  }
+  if (std::string reason = CheckCommandLinePaths(line); !reason.empty()) {
+    return UsageError(err, reason);
+  }
+  if (source_date_epoch != nullptr) {
+    line.config.fixed_time = ParseSourceDateEpoch(source_date_epoch);
+    if (!line.config.fixed_time) {
+      return UsageError(err, "SOURCE_DATE_EPOCH is not a whole number of seconds: '" +
+                                 std::string(source_date_epoch) + "'");
+    }
+  }
+
+  auto state = std::make_unique<ProgramState>();
+  platform::headless::HeadlessPlatform platform(std::move(line.config), out, err);
+  int status = 0;
+  auto fail = [&](std::string_view reason) {
+    out.flush();
+    if (status == 0) err << "velor: " << reason << '\n';
+    status = 1;
+  };
+  try {
+    DIVORI(*state, platform);
+  } catch (const FatalError& e) {
+    fail(e.what());
+  } catch (const std::exception& e) {
+    fail(std::string("unexpected error: ") + e.what());
+  }
+  // The plots drawn before a stop are kept too.
+  try {
+    platform.Finish();
+  } catch (const FatalError& e) {
+    fail(e.what());
+  }
+  if (platform.ended_at_read_error()) {
+    fail("the run ended at a measurement file that could not be read");
+  }
+  out.flush();
+  return status;
+}
+
+}  // namespace velor

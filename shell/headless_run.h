@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string_view>
+
+namespace velor {
+
+// The velor command: parses the arguments after the program name, runs the
+// program with the headless platform and returns the exit status: 0 for a
+// run that ended normally or at a cancelled file choice, 1 for a run stopped
+// by an error (with "velor: " and the reason on `err`), 2 for a wrong command
+// line. `source_date_epoch` is the environment's SOURCE_DATE_EPOCH, or null.
+int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
+                std::ostream& out, std::ostream& err);
+
+}  // namespace velor

@@ -1,0 +1,240 @@
+#include "shell/platform/headless/headless_platform.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+
+#include "shell/platform/setup_dialog_template.h"
+#include "text/fatal_error.h"
+
+namespace velor::platform::headless {
+
+namespace {
+
+std::string_view ButtonName(int id) {
+  switch (id) {
+    case kOk:
+      return "OK";
+    case kCancel:
+      return "Cancel";
+    case kAbort:
+      return "Abort";
+    case kRetry:
+      return "Retry";
+    case kIgnore:
+      return "Ignore";
+    case kYes:
+      return "Yes";
+    case kNo:
+      return "No";
+  }
+  return "?";
+}
+
+// "plot-10.svg": the unit number, at least two digits.
+std::string PlotFileName(int unit) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, unit);
+  std::string number(digits, end);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
+  return "plot-" + number + ".svg";
+}
+
+LocalDateTime FromCalendar(const std::tm& tm, int hundredths) {
+  LocalDateTime t;
+  t.year = static_cast<std::int16_t>(tm.tm_year + 1900);
+  t.month = static_cast<std::int16_t>(tm.tm_mon + 1);
+  t.day = static_cast<std::int16_t>(tm.tm_mday);
+  t.hour = static_cast<std::int16_t>(tm.tm_hour);
+  t.minute = static_cast<std::int16_t>(tm.tm_min);
+  t.second = static_cast<std::int16_t>(tm.tm_sec);
+  t.hundredths = static_cast<std::int16_t>(hundredths);
+  return t;
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err)
+    : config_(std::move(config)), out_(out), err_(err) {}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::WriteTextLine(std::string_view line) { out_ << line << '\n'; }
+
+int HeadlessPlatform::SetAboutText(std::string_view text) {
+  if (text.size() > 512) return -1;
+  about_text_ = std::string(text);
+  return 0;
+}
+
+int HeadlessPlatform::ShowMessageBox(std::string_view text, std::string_view caption, int style) {
+  int answer = kOk;
+  if (style == kYesNo) {
+    // "Load another input data?": yes while files remain.
+    answer = next_file_ < config_.files.size() ? kYes : kNo;
+    read_error_pending_ = false;
+  } else if (style == kAbortRetryIgnore) {
+    answer = config_.retry_on_read_error ? kRetry : kAbort;
+    read_error_pending_ = true;
+  }
+  err_ << caption << ": " << text << " [" << ButtonName(answer) << "]\n";
+  return answer;
+}
+
+std::unique_ptr<Dialog> HeadlessPlatform::LoadDialog(int id) {
+  if (id != kSetupDialogId) return nullptr;
+  if (!dialog_user_) dialog_user_.emplace(std::move(config_.dialog_actions));
+  auto dialog = std::make_unique<MemoryDialog>(
+      kSetupDialogTemplate,
+      [this](MemoryDialog& d, int showing) { return (*dialog_user_)(d, showing); });
+  dialog->OnRelease([this] { ReportUnappliedActions(); });
+  return dialog;
+}
+
+void HeadlessPlatform::ReportUnappliedActions() {
+  for (const DialogAction& action : dialog_user_->pending()) {
+    err_ << "velor: warning: " << action.option
+         << " had no effect: the setup dialog never enabled its field with the choices made\n";
+  }
+}
+
+std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileRequest& request) {
+  namespace fs = std::filesystem;
+  if (next_file_ >= config_.files.size()) {
+    err_ << "Open file: no file left, cancelled\n";
+    return std::nullopt;
+  }
+  std::error_code ec;
+  fs::path path = fs::absolute(fs::path(config_.files[next_file_++]), ec).lexically_normal();
+  if (ec || !path.has_filename()) {
+    err_ << "Open file: not a file name, cancelled\n";
+    return std::nullopt;
+  }
+  // A typed name without extension gets the default one.
+  if (!path.has_extension() && !request.default_extension.empty()) {
+    path += "." + request.default_extension;
+  }
+  if (request.folder_must_exist && !fs::is_directory(path.parent_path(), ec)) {
+    err_ << "Open file: folder " << path.parent_path().string() << " does not exist, cancelled\n";
+    return std::nullopt;
+  }
+  if (request.file_must_exist && !fs::exists(path, ec)) {
+    err_ << "Open file: " << path.string() << " does not exist, cancelled\n";
+    return std::nullopt;
+  }
+  return path.string();
+}
+
+std::optional<std::string> HeadlessPlatform::AskReportFile() {
+  // Nobody to ask: the run stops before any analysis.
+  return std::nullopt;
+}
+
+void HeadlessPlatform::WritePlot() {
+  if (!window_) return;
+  // The display list goes as soon as it is written, so memory does not grow
+  // with the number of plots.
+  std::optional<PlotWindow> window;
+  window.swap(window_);
+  if (!config_.write_plots) return;
+  const std::string path =
+      (std::filesystem::path(config_.plot_dir) / PlotFileName(window->unit())).string();
+  const std::string svg = RenderSvg(*window);
+  window.reset();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  bool ok = file != nullptr;
+  int error = ok ? 0 : errno;
+  if (ok && std::fwrite(svg.data(), 1, svg.size(), file) != svg.size()) {
+    ok = false;
+    error = errno;
+  }
+  if (file != nullptr && std::fclose(file) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    throw FatalError("cannot write the plot file " + path + ": " + std::strerror(error));
+  }
+}
+
+void HeadlessPlatform::Finish() { WritePlot(); }
+
+void HeadlessPlatform::OpenChildWindow(int unit) {
+  WritePlot();
+  window_.emplace(unit, config_.window_width, config_.window_height);
+}
+
+bool HeadlessPlatform::ConfigureWindow(const WindowConfig& config) {
+  return window_ && window_->Configure(config);
+}
+
+bool HeadlessPlatform::QueryWindow(WindowConfig& config) {
+  return window_ && window_->Query(config);
+}
+
+bool HeadlessPlatform::SetWindowListMenu(int position) { return position >= 1; }
+
+std::uint32_t HeadlessPlatform::SetBackColour(std::uint32_t rgb) {
+  return window_ ? window_->SetBackColour(rgb) : 0;
+}
+
+std::uint32_t HeadlessPlatform::SetDrawColour(std::uint32_t rgb) {
+  return window_ ? window_->SetDrawColour(rgb) : 0;
+}
+
+void HeadlessPlatform::ClearWindow(int area) {
+  if (window_) window_->Clear(area);
+}
+
+void HeadlessPlatform::SetViewArea(std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                                   std::int16_t y2) {
+  if (window_) window_->SetViewArea(x1, y1, x2, y2);
+}
+
+bool HeadlessPlatform::SetWorldCoords(bool invert, double x1, double y1, double x2, double y2) {
+  return window_ && window_->SetWorldCoords(invert, x1, y1, x2, y2);
+}
+
+void HeadlessPlatform::MovePen(double x, double y) {
+  if (window_) window_->MovePen(x, y);
+}
+
+bool HeadlessPlatform::DrawLineTo(double x, double y) {
+  return window_ && window_->DrawLineTo(x, y);
+}
+
+bool HeadlessPlatform::DrawEllipse(std::int16_t control, double x1, double y1, double x2,
+                                   double y2) {
+  return window_ && window_->DrawEllipse(control, x1, y1, x2, y2);
+}
+
+int HeadlessPlatform::LoadFontList() { return PlotWindow::LoadFontList(); }
+
+int HeadlessPlatform::PickFont(std::string_view options) {
+  return window_ ? window_->PickFont(options) : -1;
+}
+
+void HeadlessPlatform::DrawTextAt(std::string_view text) {
+  if (window_) window_->DrawTextAt(text);
+}
+
+LocalDateTime HeadlessPlatform::LocalTime() {
+  std::tm tm{};
+  if (config_.fixed_time) {
+    const std::time_t t = static_cast<std::time_t>(*config_.fixed_time);
+    gmtime_r(&t, &tm);
+    return FromCalendar(tm, 0);
+  }
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  localtime_r(&t, &tm);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+  return FromCalendar(tm, static_cast<int>(ms.count() % 1000) / 10);
+}
+
+}  // namespace velor::platform::headless

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/platform/headless/dialog_actions.h"
+#include "shell/platform/platform.h"
+#include "shell/platform/plot_window.h"
+
+namespace velor::platform::headless {
+
+// How the headless front end answers the program's questions.
+struct HeadlessConfig {
+  // What the user does in the setup dialog.
+  std::vector<DialogAction> dialog_actions;
+  // The files that answer the open-file dialogs, in order.
+  std::vector<std::string> files;
+  // The answer to the read-error box: Retry (the next file) or Abort.
+  bool retry_on_read_error = false;
+  // Plot windows become plot-NN.svg in this folder, unless write_plots is false.
+  bool write_plots = true;
+  std::string plot_dir = ".";
+  // Seconds since 1970-01-01 00:00 UTC; when set, the clock always shows
+  // this moment (in UTC), so reports can be reproduced.
+  std::optional<std::int64_t> fixed_time;
+  // The default pixel size of a plot window.
+  int window_width = 1600;
+  int window_height = 900;
+};
+
+// The platform without a screen: the text window is `out`, message boxes go
+// to `err` with the answer taken, dialogs are answered from the
+// configuration, and each plot window is written as an SVG file.
+class HeadlessPlatform final : public Platform {
+ public:
+  HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err);
+  ~HeadlessPlatform() override;
+
+  // Writes the plot window still open. Throws FatalError when a plot file
+  // cannot be written.
+  void Finish();
+
+  // The About-box text last set.
+  const std::string& about_text() const { return about_text_; }
+  // True when a read error was answered and no data set was analysed after
+  // it: the run ended at a file that could not be read.
+  bool ended_at_read_error() const { return read_error_pending_; }
+
+  void WriteTextLine(std::string_view line) override;
+  int SetAboutText(std::string_view text) override;
+  int ShowMessageBox(std::string_view text, std::string_view caption, int style) override;
+  std::unique_ptr<Dialog> LoadDialog(int id) override;
+  std::optional<std::string> OpenFileDialog(const OpenFileRequest& request) override;
+  std::optional<std::string> AskReportFile() override;
+
+  void OpenChildWindow(int unit) override;
+  bool ConfigureWindow(const WindowConfig& config) override;
+  bool QueryWindow(WindowConfig& config) override;
+  bool SetWindowListMenu(int position) override;
+  std::uint32_t SetBackColour(std::uint32_t rgb) override;
+  std::uint32_t SetDrawColour(std::uint32_t rgb) override;
+  void ClearWindow(int area) override;
+  void SetViewArea(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override;
+  bool SetWorldCoords(bool invert, double x1, double y1, double x2, double y2) override;
+  void MovePen(double x, double y) override;
+  bool DrawLineTo(double x, double y) override;
+  bool DrawEllipse(std::int16_t control, double x1, double y1, double x2, double y2) override;
+  int LoadFontList() override;
+  int PickFont(std::string_view options) override;
+  void DrawTextAt(std::string_view text) override;
+  LocalDateTime LocalTime() override;
+
+ private:
+  // Writes the open plot window, if any, and drops its display list.
+  void WritePlot();
+  void ReportUnappliedActions();
+
+  HeadlessConfig config_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::string about_text_;
+  std::size_t next_file_ = 0;
+  bool read_error_pending_ = false;
+  std::optional<ActionUser> dialog_user_;
+  std::optional<PlotWindow> window_;
+};
+
+}  // namespace velor::platform::headless
