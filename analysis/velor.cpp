@@ -1,0 +1,68 @@
+#include "analysis/velor.h"
+
+#include <string>
+
+#include "analysis/analysis_context.h"
+#include "analysis/analysis_work.h"
+#include "analysis/data_preparation.h"
+#include "analysis/fractional_fit.h"
+#include "analysis/report_blocks.h"
+#include "analysis/resonator_parameters.h"
+#include "analysis/two_port_combination.h"
+#include "text/free_form.h"
+
+namespace velor {
+namespace {
+
+// Preparation, fit and parameters of port ctx.work.iport, with its report
+// blocks. Returns false when the port could not be fitted.
+bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
+  AnalysisWork& work = ctx.work;
+  AnalysisResults& results = ctx.results;
+  results.fit_failed = false;
+  results.fit_failure.clear();
+  PreparePort(ctx, platform);
+  if (work.iport == 1 && ctx.OUTPUTLEVEL >= 2) {
+    report::WriteHeader(ctx.report, work, ctx.settings, ctx.data);
+  }
+  const FitFailure failure = FitPort(ctx);
+  if (failure != FitFailure::kNone) {
+    results.fit_failed = true;
+    results.fit_failure = std::string(FitFailureText(failure));
+    const std::string line = "PORT " + std::to_string(work.iport) + ": " + results.fit_failure;
+    text::WriteFreeForm(ctx.window, {std::string_view(line)});
+    return false;
+  }
+  DeriveParameters(results, work);
+  if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
+  if (ctx.OUTPUTLEVEL >= 2) {
+    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
+  }
+  return true;
+}
+
+}  // namespace
+
+void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
+           AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
+           platform::Platform& platform, PortPlotter& plotter) {
+  platform::TextWindowSink window(platform);
+  AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
+  work.NITER = 3;
+  if (settings.ONEPORT) work.NPORT = 1;
+  if (settings.TWOPORT) work.NPORT = 2;
+  bool all_fitted = true;
+  for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
+    if (!AnalysePort(ctx, platform)) all_fitted = false;
+    // The plot numbers are those the report header announced, fitted or not.
+    platform.OpenChildWindow(settings.NPLOT);
+    plotter.PlotPort(work.iport);
+    settings.NPLOT = settings.NPLOT + 1;
+  }
+  if (work.NPORT == 2 && all_fitted) {
+    CombinePorts(results, work);
+    WriteAverages(ctx);
+  }
+}
+
+}  // namespace velor
