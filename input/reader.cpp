@@ -43,7 +43,7 @@ std::string CannotRead(const std::string& path, const std::string& reason) {
 
 Failure FailureOf(DataEnd end, const std::string& path) {
   if (end == DataEnd::kTooManyPoints) {
-    return {path + " holds more than " + std::to_string(MAXPOINTS) + " points"};
+    return {"file holds more than " + std::to_string(MAXPOINTS) + " points: " + path};
   }
   return {};
 }

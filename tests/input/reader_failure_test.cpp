@@ -1,0 +1,286 @@
+// The measurement reader on files it cannot use: read errors with their
+// Abort, Retry and Ignore answers, cancelled file choices, files that cannot
+// be opened, end early or hold too many points.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reader_fixture.h"
+
+namespace velor::testing {
+namespace {
+
+std::string Points(int count, int values_per_line) {
+  std::string text = "# GHZ S RI R 50\n";
+  for (int i = 1; i <= count; ++i) {
+    text += std::to_string(i);
+    for (int v = 1; v < values_per_line; ++v) text += " 0." + std::to_string(v);
+    text += '\n';
+  }
+  return text;
+}
+
+bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
+  for (const std::string& line : lines) {
+    if (line.compare(0, prefix.size(), prefix) == 0) return true;
+  }
+  return false;
+}
+
+TEST_F(ReaderTest, LinesThatAreNoNumbersGiveTheReadErrorBox) {
+  struct Case {
+    const char* file;
+    int input_type;
+  };
+  const Case cases[] = {
+      {"bad_value.txt", 1},
+      // comment lines are taken only before the option line or the first data line
+      {"comment_after_option.s1p", 4},
+      {"comment_between_data.s1p", 4},
+      // no option line: after the rewind the "!" lines are read as data
+      {"comments_no_option.txt", 1},
+      {"comments_no_option.txt", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    state = std::make_unique<ProgramState>();
+    platform.message_boxes.clear();
+    Load(c.input_type, false, {Fixture(c.file)}, {platform::kAbort});
+    EXPECT_EQ(ReadErrorBoxes(), 1);
+    EXPECT_TRUE(Cancelled());
+  }
+}
+
+TEST_F(ReaderTest, RetryOrIgnoreReadsACorrectedFileWithNothingOfTheFirstAttempt) {
+  for (int answer : {platform::kRetry, platform::kIgnore}) {
+    SCOPED_TRACE(answer);
+    state = std::make_unique<ProgramState>();
+    platform.text_lines.clear();
+    platform.file_requests.clear();
+    const std::string bad = Fixture("bad_value.txt");
+    const std::string good = Fixture("empty_value.txt");
+    Load(1, false, {bad, good}, {answer});
+
+    EXPECT_FALSE(Cancelled());
+    ASSERT_EQ(platform.file_requests.size(), 2U);
+    EXPECT_EQ(platform.file_requests[1].proposed_name, bad);
+    std::vector<std::string> expected = FileNameEcho(1, bad);
+    for (const std::string& line : FileNameEcho(1, good)) expected.push_back(line);
+    EXPECT_EQ(platform.text_lines, expected);
+
+    // "1,,0.5": the empty value leaves DATARE(1) as the load began, not as the
+    // failed file's first point (0.7) left it.
+    const MeasurementSet& port = Port(1);
+    EXPECT_EQ(port.NPOINTS, 2);
+    EXPECT_EQ(port.FREQ[1], 1.0);
+    EXPECT_EQ(port.DATARE[1], 0.0F);
+    EXPECT_EQ(port.DATAIM[1], 0.5F);
+    EXPECT_EQ(port.FREQ[2], 2.0);
+    EXPECT_EQ(port.DATARE[2], 0.25F);
+    EXPECT_EQ(port.FREQ[3], 0.0);
+    EXPECT_EQ(port.DATAFILE.view().substr(0, 20), "empty_value     .txt");
+  }
+}
+
+TEST_F(ReaderTest, RetryAfterAnOptionLineForgetsItsWords) {
+  // The retried file has no option line: its values are not converted by
+  // the first file's "MA" and the unit goes back to blanks.
+  const std::string bad = MakeFile("bad.s1p", "# MHZ S MA R 50\n1 0.5 90\n2 x 0\n");
+  Load(4, false, {bad, Fixture("plain.txt")}, {platform::kRetry});
+  EXPECT_EQ(Port(1).NPOINTS, 3);
+  EXPECT_EQ(Port(1).DATARE[1], 0.25F);
+  EXPECT_EQ(Port(1).DATAIM[1], -0.75F);
+  EXPECT_EQ(state->measurement.FUNIT.view(), "   ");
+  EXPECT_EQ(state->reader.OPTION[3].view(), "   ");
+}
+
+TEST_F(ReaderTest, AbortOrCancelStopsATwoPortLoad) {
+  struct Case {
+    const char* name;
+    std::vector<std::optional<std::string>> files;
+    std::vector<int> answers;
+    int dialogs;
+    bool port1_read;
+  };
+  const std::string good = Fixture("plain.txt");
+  const std::string bad = Fixture("bad_value.txt");
+  const Case cases[] = {
+      {"abort in port 1", {bad}, {platform::kAbort}, 1, false},
+      {"abort in port 2", {good, bad}, {platform::kAbort}, 2, true},
+      {"cancel for port 1", {std::nullopt}, {}, 1, false},
+      {"cancel for port 2", {good, std::nullopt}, {}, 2, true},
+      {"cancel after retry", {bad, std::nullopt}, {platform::kRetry}, 2, false},
+      // a box closed without one of the three buttons counts as Abort
+      {"box closed", {bad}, {platform::kCancel}, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = std::make_unique<ProgramState>();
+    platform.file_requests.clear();
+    platform.text_lines.clear();
+    platform.file_answers.assign(c.files.begin(), c.files.end());
+    platform.message_box_answers.assign(c.answers.begin(), c.answers.end());
+    state->settings.INPUTTYPE = 1;
+    state->settings.TWOPORT = true;
+    LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
+         state->file, platform);
+
+    EXPECT_TRUE(Cancelled());
+    EXPECT_EQ(static_cast<int>(platform.file_requests.size()), c.dialogs);
+    EXPECT_TRUE(platform.file_answers.empty());
+    EXPECT_TRUE(platform.message_box_answers.empty());
+    EXPECT_EQ(Port(1).NPOINTS, c.port1_read ? 3 : 0);
+    const bool cancelled_dialog = !c.files.back().has_value();
+    EXPECT_EQ(platform.text_lines.back() == " file loading was cancelled", cancelled_dialog);
+  }
+}
+
+TEST_F(ReaderTest, TwoPortFileReadErrorInPort2RetriesTheSameFile) {
+  // "11 12 13 14 15 16 17 X 19": port 1 passes over the X, port 2 cannot.
+  Load(5, true, {Fixture("bad_s22.s2p")}, {platform::kRetry, platform::kAbort});
+  EXPECT_EQ(platform.file_requests.size(), 1U);
+  EXPECT_EQ(ReadErrorBoxes(), 2);
+  EXPECT_TRUE(Cancelled());
+  EXPECT_EQ(Port(1).NPOINTS, 2);
+}
+
+TEST_F(ReaderTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
+  const std::string missing = MakeFile("here.txt", "") + ".missing";
+  Load(1, false, {missing, Fixture("plain.txt")}, {platform::kRetry});
+
+  EXPECT_EQ(ReadErrorBoxes(), 1);
+  ASSERT_FALSE(platform.text_lines.empty());
+  EXPECT_EQ(platform.text_lines[0].substr(0, 13), " cannot open ");
+  std::string shown;
+  for (const std::string& line : platform.text_lines) shown += line.substr(1);
+  EXPECT_NE(shown.find(missing), std::string::npos);
+  EXPECT_NE(shown.find("No such file or directory"), std::string::npos);
+  EXPECT_EQ(Port(1).NPOINTS, 3);
+  EXPECT_FALSE(Cancelled());
+}
+
+TEST_F(ReaderTest, FolderChosenAsFileGivesTheReadErrorBox) {
+  const std::string folder = std::string(VELOR_FIXTURES) + "/input";
+  Load(1, false, {folder}, {platform::kAbort});
+  EXPECT_EQ(ReadErrorBoxes(), 1);
+  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " cannot "));
+  EXPECT_EQ(Port(1).NPOINTS, 0);
+}
+
+TEST_F(ReaderTest, FileEndingBeforeItsFirstDataLineHasNoPoints) {
+  struct Case {
+    const char* file;
+    int input_type;
+  };
+  const Case cases[] = {
+      {"empty.txt", 1},
+      {"comments_only.s1p", 4},
+      {"option_only.s1p", 4},
+      {"empty.txt", 3},
+      // fewer than three header lines after the rewind
+      {"lotus_short.prn", 3},
+      {"option_only.s1p", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " as type " + std::to_string(c.input_type));
+    state = std::make_unique<ProgramState>();
+    Load(c.input_type, c.input_type == 5, {Fixture(c.file)});
+    EXPECT_FALSE(Cancelled());
+    EXPECT_EQ(Port(1).NPOINTS, 0);
+    EXPECT_EQ(Port(1).FREQ[1], 0.0);
+    EXPECT_NE(Port(1).DATAFILE.view().substr(0, 4), "    ");
+  }
+  EXPECT_TRUE(platform.message_boxes.empty());
+}
+
+TEST_F(ReaderTest, ShortLotusFileEchoesTheHeaderLinesItHas) {
+  const std::string path = Fixture("lotus_short.prn");
+  Load(3, false, {path});
+  std::vector<std::string> expected = FileNameEcho(1, path);
+  expected.push_back(" INPUT FILE HEADER:");
+  expected.push_back(" " + FixedText<72>("title line").str());
+  expected.push_back(" " + FixedText<72>("Freq Re Im").str());
+  EXPECT_EQ(platform.text_lines, expected);
+}
+
+TEST_F(ReaderTest, HoldsExactly1610PointsAndRefusesMore) {
+  const std::string full = MakeFile("full.s1p", Points(MAXPOINTS, 3));
+  Load(4, false, {full});
+  EXPECT_EQ(Port(1).NPOINTS, MAXPOINTS);
+  EXPECT_EQ(Port(1).FREQ[MAXPOINTS], static_cast<double>(MAXPOINTS));
+  EXPECT_EQ(Port(1).DATAIM[MAXPOINTS], 0.2F);
+
+  // One point more: the file is refused, not cut; Retry lets the user choose
+  // another file.
+  const std::string over = MakeFile("over.s1p", Points(MAXPOINTS + 1, 3));
+  state = std::make_unique<ProgramState>();
+  Load(4, false, {over, Fixture("ri_ghz.s1p")}, {platform::kRetry});
+  EXPECT_EQ(ReadErrorBoxes(), 1);
+  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " file holds more than 1610 points: "));
+  EXPECT_EQ(Port(1).NPOINTS, 2);
+  EXPECT_EQ(Port(1).FREQ[3], 0.0);
+  EXPECT_EQ(Port(1).FREQ[MAXPOINTS], 0.0);
+}
+
+TEST_F(ReaderTest, TwoPortFileWithTooManyPointsIsRefused) {
+  const std::string over = MakeFile("over.s2p", Points(MAXPOINTS + 1, 9));
+  Load(5, true, {over}, {platform::kAbort});
+  EXPECT_EQ(ReadErrorBoxes(), 1);
+  EXPECT_TRUE(Cancelled());
+}
+
+TEST_F(ReaderTest, PathLongerThan60CharactersIsOpenedWhole) {
+  const std::string path = MakeFile(
+      "a_rather_long_folder_for_the_measurements/of_the_second_resonator/res_long_name.s1p",
+      "# GHZ S RI R 50\n1 0.5 0.25\n");
+  ASSERT_GT(path.size(), 60U);
+  Load(4, false, {path});
+
+  EXPECT_TRUE(platform.message_boxes.empty());
+  EXPECT_EQ(Port(1).NPOINTS, 1);
+  EXPECT_EQ(Port(1).DATAFILE.view().substr(0, 20), "res_long_name   .s1p");
+  // The echo shows the first 60 characters.
+  EXPECT_EQ(state->reader.PORTFILE[1].view(), path.substr(0, 60));
+  EXPECT_EQ(platform.text_lines[1] + platform.text_lines[2].substr(1),
+            " INPUT PORT 1 FILE NAME= " + path.substr(0, 60));
+}
+
+TEST_F(ReaderTest, ReadsFilesWithAnyBytesAndLineEnds) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int points;
+    bool read_error;
+  };
+  const Case cases[] = {
+      {"crlf", "# GHZ S RI R 50\r\n1 0.5 0.25\r\n2 0.5 0.25\r\n", 2, false},
+      {"no final line end", "1 0.5 0.25\n2 0.5 0.25", 2, false},
+      {"nul bytes", std::string("1 0.5 0.25\n\0\0\0\n", 16), 1, true},
+      {"binary",
+       "\x7f"
+       "ELF\x02\x01\x01\n\xff\xfe",
+       0, true},
+      {"option line longer than 72 columns",
+       "# GHZ S RI R 50" + std::string(100, ' ') + "x\n1 0.5 0.25\n", 1, false},
+      {"lone hash", "#\n1 0.5 0.25\n", 1, false},
+      {"data line of 100000 characters", "1 0.5 0.25" + std::string(100000, ' ') + "9\n", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = std::make_unique<ProgramState>();
+    platform.message_boxes.clear();
+    const std::string path = MakeFile("bytes.txt", c.content);
+    if (c.read_error) {
+      Load(4, false, {path}, {platform::kAbort});
+      EXPECT_EQ(ReadErrorBoxes(), 1);
+    } else {
+      Load(4, false, {path});
+      EXPECT_EQ(Port(1).NPOINTS, c.points);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velor::testing

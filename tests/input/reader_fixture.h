@@ -1,0 +1,91 @@
+#pragma once
+
+// What the reader's tests share: a fresh program state, the scripted
+// platform, the fixture files and a temporary folder for files made on the
+// spot.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/reader.h"
+#include "shell/program_state.h"
+#include "support/scripted_platform.h"
+
+namespace velor::testing {
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (!temp_dir_.empty()) std::filesystem::remove_all(temp_dir_);
+  }
+
+  static std::string Fixture(std::string_view name) {
+    return std::string(VELOR_FIXTURES) + "/input/" + std::string(name);
+  }
+
+  // A file made for this test only; `folder` may name sub-folders.
+  std::string MakeFile(const std::string& name, std::string_view content) {
+    if (temp_dir_.empty()) {
+      const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+      temp_dir_ = std::filesystem::temp_directory_path() /
+                  ("velor_input_" + std::string(info->test_suite_name()) + "_" + info->name());
+      std::filesystem::remove_all(temp_dir_);
+    }
+    const std::filesystem::path path = temp_dir_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  // Runs one load with the input type, the port count, the file dialog's
+  // answers (nullopt: cancel) and the message box answers.
+  void Load(int input_type, bool two_port, std::initializer_list<std::optional<std::string>> files,
+            std::initializer_list<int> box_answers = {}) {
+    state->settings.INPUTTYPE = input_type;
+    state->settings.TWOPORT = two_port;
+    state->settings.ONEPORT = !two_port;
+    platform.file_answers.assign(files.begin(), files.end());
+    platform.message_box_answers.assign(box_answers.begin(), box_answers.end());
+    LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
+         state->file, platform);
+    EXPECT_TRUE(platform.file_answers.empty()) << "file dialogs not shown";
+    EXPECT_TRUE(platform.message_box_answers.empty()) << "message boxes not shown";
+  }
+
+  const MeasurementSet& Port(int iport) const { return state->measurement.PORTDATA[iport]; }
+  bool Cancelled() const { return state->settings.LOADCANCELLED; }
+
+  // The file-name echo: one 84-character text split at 79 columns.
+  static std::vector<std::string> FileNameEcho(int iport, std::string_view path) {
+    const std::string line =
+        " INPUT PORT " + std::to_string(iport) + " FILE NAME= " + FixedText<60>(path).str();
+    return {" ", line.substr(0, 79), " " + line.substr(79)};
+  }
+
+  int ReadErrorBoxes() const {
+    int count = 0;
+    for (const auto& box : platform.message_boxes) {
+      EXPECT_EQ(box.text, "ERROR READING INPUT DATA");
+      EXPECT_EQ(box.caption, "VUVARA message");
+      EXPECT_EQ(box.style, platform::kAbortRetryIgnore);
+      ++count;
+    }
+    return count;
+  }
+
+  std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+  ScriptedPlatform platform;
+
+ private:
+  std::filesystem::path temp_dir_;
+};
+
+}  // namespace velor::testing
