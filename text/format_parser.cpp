@@ -64,6 +64,7 @@ class FormatParser {
     FormatItem group;
     group.kind = FormatItem::Kind::kGroup;
     bool need_separator = false;
+    bool after_slash = false;  // a comma may follow a slash
     for (;;) {
       const char c = Peek();
       if (c == ')') {
@@ -72,7 +73,8 @@ class FormatParser {
       }
       if (c == '\0') Fail("missing closing parenthesis");
       if (c == ',') {
-        if (!need_separator) Fail("unexpected comma");
+        if (!need_separator && !after_slash) Fail("unexpected comma");
+        after_slash = false;
         ++pos_;
         need_separator = false;
         if (Peek() == ')') Fail("comma before the closing parenthesis");
@@ -92,9 +94,11 @@ class FormatParser {
         item.repeat = repeat;
         group.items.push_back(std::move(item));
         need_separator = false;
+        after_slash = true;
         continue;
       }
       if (need_separator) Fail("expected a comma");
+      after_slash = false;
       FormatItem item = ParseItem(has_repeat);
       item.repeat = repeat;
       group.items.push_back(std::move(item));
