@@ -101,11 +101,13 @@ void AppendRect(std::string& out, const PixelRect& r) {
 void AppendEllipse(std::string& out, const DisplayItem& item) {
   const double rx = (item.x2 - item.x1) / 2;
   const double ry = (item.y2 - item.y1) / 2;
-  out += rx == ry ? "<circle" : "<ellipse";
+  // Radii that differ by less than the written precision make a circle.
+  const bool circle = std::fabs(rx - ry) < 0.005;
+  out += circle ? "<circle" : "<ellipse";
   AppendAttribute(out, "cx", item.x1 + rx);
   AppendAttribute(out, "cy", item.y1 + ry);
-  if (rx == ry) {
-    AppendAttribute(out, "r", rx);
+  if (circle) {
+    AppendAttribute(out, "r", (rx + ry) / 2);
   } else {
     AppendAttribute(out, "rx", rx);
     AppendAttribute(out, "ry", ry);
