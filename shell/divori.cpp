@@ -5,6 +5,7 @@
 
 #include "analysis/velor.h"
 #include "input/reader.h"
+#include "plot/smith_chart_plotter.h"
 #include "shell/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
@@ -24,12 +25,6 @@ constexpr std::string_view kAboutText =
 class DroppedLines final : public text::LineSink {
  public:
   void WriteLine(std::string_view /*line*/) override {}
-};
-
-// TEMPORARY until the Smith chart lands.
-class NoPlots final : public PortPlotter {
- public:
-  void PlotPort(int /*iport*/) override {}
 };
 
 // One free-form line holding the label and the full-width field as one text.
@@ -110,7 +105,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
   Echo(window, "Is it a 2port? ", FixedText<12>(settings.TWOPORT ? "yes" : "no").view());
 
   settings.NPLOT = 10;
-  NoPlots plotter;
+  SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
   for (;;) {
     LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
     if (settings.LOADCANCELLED) return;

@@ -1,0 +1,144 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/platform/setup_dialog_template.h"
+
+namespace velor {
+namespace {
+
+using platform::headless::DialogAction;
+namespace setup = platform::setup;
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+
+// The actions as "control:text" in the order the user carries them out.
+std::vector<std::string> ActionsOf(const CommandLine& line) {
+  std::vector<std::string> out;
+  for (const DialogAction& a : line.config.dialog_actions) {
+    out.push_back(std::to_string(a.control) + ":" + a.text);
+  }
+  return out;
+}
+
+TEST(CommandLine, OptionsBecomeTheUsersActionsInTheDialogsOrder) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::vector<std::string> actions;
+  };
+  const Case cases[] = {
+      {{"a.txt"}, {}},
+      // lists, then the port, then the edits, whatever the order given
+      {{"--rc", "75", "--two-port", "--report=long", "--input-type", "zin", "a.txt"},
+       {"1001:f, Re(Zin), Im(Zin)", "1000: long output", "1008:", "1004:75"}},
+      {{"--report-file", "r.dat", "--report", "short", "--one-port", "a.txt"},
+       {"1000: short output", "1007:", "1005:r.dat"}},
+      {{"--input-type=lotus", "a"}, {"1001:HP: ASCII Lotus 123"}},
+      {{"--input-type", "s1p", "a"}, {"1001: Touchstone S 1port"}},
+      {{"--input-type", "s2p", "a"}, {"1001: Touchstone S 2port"}},
+      {{"--report", "none", "a"}, {"1000: no output file"}},
+      // the last of a repeated option counts
+      {{"--rc", "60", "--rc", "75", "a"}, {"1004:75"}},
+      // a value that looks like an option is still the value
+      {{"--rc", "-5", "a"}, {"1004:-5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ParsedCommandLine p = Parse(c.args);
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(ActionsOf(p.line), c.actions);
+  }
+}
+
+TEST(CommandLine, FilesAndAnswers) {
+  ParsedCommandLine p = Parse({"--on-read-error", "retry", "--plot-dir", "out", "--no-plots",
+                               "a.s1p", "--", "--odd-name", "b"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.line.config.files, (std::vector<std::string>{"a.s1p", "--odd-name", "b"}));
+  EXPECT_TRUE(p.line.config.retry_on_read_error);
+  EXPECT_FALSE(p.line.config.write_plots);
+  EXPECT_EQ(p.line.config.plot_dir, "out");
+
+  ParsedCommandLine defaults = Parse({"a"});
+  EXPECT_FALSE(defaults.line.config.retry_on_read_error);
+  EXPECT_TRUE(defaults.line.config.write_plots);
+  EXPECT_EQ(defaults.line.config.plot_dir, ".");
+}
+
+TEST(CommandLine, WrongCommandLinesSayWhy) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "no measurement FILE given"},
+      {{"--report", "short"}, "no measurement FILE given"},
+      {{"--input-type", "s3p", "a"},
+       "invalid value 's3p' for --input-type (one of: s11, zin, lotus, s1p, s2p)"},
+      {{"--report", "full", "a"}, "invalid value 'full' for --report (one of: none, short, long)"},
+      {{"--on-read-error", "ignore", "a"},
+       "invalid value 'ignore' for --on-read-error (one of: abort, retry)"},
+      {{"a", "--rc"}, "option --rc needs a value"},
+      {{"--one-port", "--two-port", "a"}, "--one-port and --two-port exclude each other"},
+      {{"--no-plots=yes", "a"}, "option --no-plots takes no value"},
+      {{"--colour", "a"}, "unknown option --colour"},
+      {{"-x", "a"}, "unknown option -x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(Parse(c.args).error, c.error);
+  }
+  EXPECT_EQ(Parse({"--help"}).error, "");
+  EXPECT_TRUE(Parse({"--help"}).line.help);
+  EXPECT_TRUE(Parse({"--version"}).line.version);
+}
+
+TEST(CommandLine, PathsMustBeReachable) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "velor-command-line-test";
+  fs::create_directories(dir);
+  auto check = [](std::vector<std::string_view> args) {
+    ParsedCommandLine p = ParseCommandLine(args);
+    EXPECT_EQ(p.error, "");
+    return CheckCommandLinePaths(p.line);
+  };
+  const std::string d = dir.string();
+  const std::string missing_file = d + "/not-there.s1p";  // may not exist: the reader says so
+  EXPECT_EQ(check({missing_file}), "");
+  const std::string in_missing_folder = d + "/no-folder/a.s1p";
+  EXPECT_EQ(check({in_missing_folder}),
+            in_missing_folder + ": the folder " + d + "/no-folder does not exist");
+  const std::string missing_plot_dir = d + "/no-plots-here";
+  EXPECT_EQ(check({"--plot-dir", missing_plot_dir, missing_file}),
+            "the plot folder " + missing_plot_dir + " does not exist");
+  EXPECT_EQ(check({"--plot-dir", missing_plot_dir, "--no-plots", missing_file}), "");
+  fs::remove_all(dir);
+}
+
+TEST(CommandLine, SourceDateEpoch) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::int64_t> seconds;
+  };
+  const Case cases[] = {
+      {"0", 0},
+      {"1765875907", 1765875907},
+      {"253402300799", 253402300799},  // the last second of 9999
+      {"253402300800", std::nullopt},
+      {"", std::nullopt},
+      {"-1", std::nullopt},
+      {"12a", std::nullopt},
+      {" 12", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(ParseSourceDateEpoch(c.text), c.seconds);
+  }
+}
+
+}  // namespace
+}  // namespace velor
