@@ -45,6 +45,9 @@ PlotWindow::PlotWindow(int unit, int default_width, int default_height)
       default_height_(default_height),
       width_(default_width),
       height_(default_height) {
+  // Room for a chart of a full port's points with its grid and texts, so
+  // the list is not moved while it grows.
+  items_.reserve(2048);
   UpdateView();
   Clear(0);
 }
