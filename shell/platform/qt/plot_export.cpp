@@ -1,0 +1,88 @@
+#include "shell/platform/qt/plot_export.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <string>
+
+#include "shell/platform/qt/plot_painter.h"
+
+namespace velor::qt {
+namespace {
+
+QString CannotWrite(const QString& path, const QString& reason) {
+  return QStringLiteral("Cannot write %1: %2").arg(path, reason);
+}
+
+std::optional<QString> SavePng(const platform::PlotWindow& window, const QString& path) {
+  QImage image(window.width(), window.height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaintPlot(painter, window, QRectF(image.rect()));
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return CannotWrite(path, file.errorString());
+  if (!image.save(&file, "PNG")) return CannotWrite(path, file.errorString());
+  return std::nullopt;
+}
+
+std::optional<QString> SaveSvg(const platform::PlotWindow& window, const QString& path) {
+  const std::string svg = platform::RenderSvg(window);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return CannotWrite(path, file.errorString());
+  if (file.write(svg.data(), static_cast<qint64>(svg.size())) != static_cast<qint64>(svg.size()) ||
+      !file.flush()) {
+    return CannotWrite(path, file.errorString());
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> SavePdf(const platform::PlotWindow& window, const QString& path) {
+  // Check the file first: the PDF writer only says that painting failed.
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+      return CannotWrite(path, file.errorString());
+  }
+  QPdfWriter writer(path);
+  writer.setResolution(96);
+  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+  // A page of the window's size at 96 pixels to the inch, in points.
+  writer.setPageSize(QPageSize(QSizeF(window.width() * 0.75, window.height() * 0.75),
+                               QPageSize::Point, QString(), QPageSize::ExactMatch));
+  QPainter painter;
+  if (!painter.begin(&writer)) return CannotWrite(path, QStringLiteral("the PDF writer failed"));
+  PaintPlot(painter, window, QRectF(0, 0, writer.width(), writer.height()));
+  painter.end();
+  return std::nullopt;
+}
+
+}  // namespace
+
+PlotFormat FormatFromSuffix(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("svg")) return PlotFormat::kSvg;
+  if (suffix == QLatin1String("pdf")) return PlotFormat::kPdf;
+  return PlotFormat::kPng;
+}
+
+std::optional<QString> SavePlot(const platform::PlotWindow& window, const QString& path,
+                                PlotFormat format) {
+  switch (format) {
+    case PlotFormat::kSvg:
+      return SaveSvg(window, path);
+    case PlotFormat::kPdf:
+      return SavePdf(window, path);
+    case PlotFormat::kPng:
+      break;
+  }
+  return SavePng(window, path);
+}
+
+}  // namespace velor::qt

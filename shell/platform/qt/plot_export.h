@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "shell/platform/plot_window.h"
+
+namespace velor::qt {
+
+enum class PlotFormat { kPng, kSvg, kPdf };
+
+// The format a file name's suffix asks for; PNG when it names none we know.
+PlotFormat FormatFromSuffix(const QString& path);
+
+// Writes the plot at the window's pixel size: PNG through the painter, SVG
+// as the same document the headless front end writes, PDF as a page of the
+// picture's proportions. Returns the reason when the file cannot be written.
+std::optional<QString> SavePlot(const platform::PlotWindow& window, const QString& path,
+                                PlotFormat format);
+
+}  // namespace velor::qt

@@ -1,0 +1,132 @@
+#include "shell/platform/qt/plot_painter.h"
+
+#include <QFont>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/platform/font_metrics.h"
+
+namespace velor::qt {
+namespace {
+
+QColor ToColour(std::uint32_t rgb) {
+  return QColor(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+// Window pixels to device pixels.
+class PictureMap {
+ public:
+  PictureMap(const QRectF& picture, double scale) : picture_(picture), scale_(scale) {}
+  double scale() const { return scale_; }
+  const QRectF& picture() const { return picture_; }
+  QPointF Point(double x, double y) const {
+    return {picture_.left() + x * scale_, picture_.top() + y * scale_};
+  }
+  QRectF Rect(double x1, double y1, double x2, double y2) const {
+    return QRectF(Point(x1, y1), Point(x2, y2)).normalized();
+  }
+
+ private:
+  QRectF picture_;
+  double scale_;
+};
+
+QFont TextFont(const platform::DisplayItem& item, double scale) {
+  QFont font;
+  QStringList families{QString::fromStdString(item.typeface)};
+  if (item.typeface == "arial") families = {"Arial", "Liberation Sans"};
+  families << "Liberation Sans"
+           << "DejaVu Sans";
+  font.setFamilies(families);
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.font_height * scale))));
+  font.setBold(item.bold);
+  font.setItalic(item.italic);
+  font.setUnderline(item.underline);
+  return font;
+}
+
+void PaintItem(QPainter& painter, const platform::DisplayItem& item, const PictureMap& map) {
+  const QColor colour = ToColour(item.colour);
+  if (item.kind == platform::DisplayItem::Kind::kClear) {
+    painter.setClipping(false);
+    painter.fillRect(map.Rect(item.x1, item.y1, item.x2, item.y2) & map.picture(), colour);
+    return;
+  }
+  const platform::PixelRect& clip = item.clip;
+  if (clip.right > clip.left && clip.bottom > clip.top) {
+    painter.setClipRect(map.Rect(clip.left, clip.top, clip.right, clip.bottom) & map.picture());
+  } else {
+    painter.setClipRect(map.picture());
+  }
+  const QPen pen(colour, std::max(1.0, map.scale()), Qt::SolidLine, Qt::SquareCap);
+  switch (item.kind) {
+    case platform::DisplayItem::Kind::kLine:
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawLine(map.Point(item.x1, item.y1), map.Point(item.x2, item.y2));
+      break;
+    case platform::DisplayItem::Kind::kEllipse:
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(map.Rect(item.x1, item.y1, item.x2, item.y2));
+      break;
+    case platform::DisplayItem::Kind::kFilledEllipse:
+      painter.setPen(pen);
+      painter.setBrush(colour);
+      painter.drawEllipse(map.Rect(item.x1, item.y1, item.x2, item.y2));
+      break;
+    case platform::DisplayItem::Kind::kText: {
+      const QFont font = TextFont(item, map.scale());
+      painter.setFont(font);
+      painter.setPen(colour);
+      // The baseline where the SVG document puts it.
+      const QPointF baseline =
+          map.Point(item.x1, item.y1 + platform::kFontAscent * item.font_height);
+      painter.drawText(
+          baseline, QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+      break;
+    }
+    case platform::DisplayItem::Kind::kClear:
+      break;
+  }
+}
+
+// A shape whose position is not a number is left out, and so is one far
+// beyond any window (a failed fit's circle), which would only stall the
+// rasteriser.
+bool Drawable(const platform::DisplayItem& item) {
+  constexpr double kFarAway = 1e9;
+  for (double v : {item.x1, item.y1, item.x2, item.y2}) {
+    if (!std::isfinite(v) || std::abs(v) > kFarAway) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QRectF PictureRect(const platform::PlotWindow& window, const QRectF& target) {
+  if (window.width() <= 0 || window.height() <= 0) return {};
+  QSizeF size(window.width(), window.height());
+  size.scale(target.size(), Qt::KeepAspectRatio);
+  return {target.left() + (target.width() - size.width()) / 2,
+          target.top() + (target.height() - size.height()) / 2, size.width(), size.height()};
+}
+
+void PaintPlot(QPainter& painter, const platform::PlotWindow& window, const QRectF& target) {
+  const QRectF picture = PictureRect(window, target);
+  if (picture.isEmpty()) return;
+  const PictureMap map(picture, picture.width() / window.width());
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // A window the program has not cleared yet is white.
+  painter.fillRect(picture, Qt::white);
+  for (const platform::DisplayItem& item : window.items()) {
+    if (Drawable(item)) PaintItem(painter, item, map);
+  }
+  painter.restore();
+}
+
+}  // namespace velor::qt

@@ -1,0 +1,175 @@
+#include "shell/platform/qt/qt_platform.h"
+
+#include <QString>
+#include <chrono>
+#include <ctime>
+
+#include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/plot_view.h"
+#include "shell/platform/qt/qt_dialog.h"
+#include "shell/platform/qt/questions.h"
+#include "shell/platform/qt/template_dialog.h"
+#include "shell/platform/qt/text_window.h"
+
+namespace velor::qt {
+namespace {
+
+QString FromText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr std::size_t kAboutTextLimit = 512;
+
+}  // namespace
+
+platform::LocalDateTime LocalClock() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto hundredths =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 /
+      10;
+  return {static_cast<std::int16_t>(local.tm_year + 1900),
+          static_cast<std::int16_t>(local.tm_mon + 1),
+          static_cast<std::int16_t>(local.tm_mday),
+          static_cast<std::int16_t>(local.tm_hour),
+          static_cast<std::int16_t>(local.tm_min),
+          static_cast<std::int16_t>(local.tm_sec),
+          static_cast<std::int16_t>(hundredths)};
+}
+
+QtPlatform::QtPlatform(FrameWindow& frame) : frame_(frame), gui_(frame), clock_(LocalClock) {}
+
+template <class F, class R>
+R QtPlatform::OnPlot(F&& f, R fallback, bool title_changed) {
+  return gui_.Call([&]() -> R {
+    PlotView* view = frame_.current_plot();
+    if (view == nullptr) return fallback;
+    R result = f(view->window());
+    frame_.PlotChanged(*view, title_changed);
+    return result;
+  });
+}
+
+void QtPlatform::WriteTextLine(std::string_view line) {
+  gui_.Call([&] { frame_.text_window().AppendLine(line); });
+}
+
+int QtPlatform::SetAboutText(std::string_view text) {
+  if (text.size() > kAboutTextLimit) return -1;
+  gui_.Call([&] { frame_.SetAboutText(FromText(text)); });
+  return 0;
+}
+
+int QtPlatform::ShowMessageBox(std::string_view text, std::string_view caption, int style) {
+  return gui_.Call([&] {
+    if (frame_.closed()) return StopAnswer(style);
+    return AskMessageBox(&frame_, FromText(text), FromText(caption), style);
+  });
+}
+
+std::unique_ptr<platform::Dialog> QtPlatform::LoadDialog(int id) {
+  const DialogTemplate* dialog_template = FindDialogTemplate(id);
+  if (dialog_template == nullptr) return nullptr;
+  TemplateDialog* dialog = gui_.Call([&] { return new TemplateDialog(*dialog_template, &frame_); });
+  return std::make_unique<QtDialog>(gui_, dialog, [this] { return frame_.closed(); });
+}
+
+std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRequest& request) {
+  return gui_.Call([&]() -> std::optional<std::string> {
+    if (frame_.closed()) return std::nullopt;
+    return AskOpenFile(&frame_, request);
+  });
+}
+
+std::optional<std::string> QtPlatform::AskReportFile() {
+  return gui_.Call([&]() -> std::optional<std::string> {
+    if (frame_.closed()) return std::nullopt;
+    return AskReportFileName(&frame_);
+  });
+}
+
+void QtPlatform::OpenChildWindow(int unit) {
+  gui_.Call([&] { frame_.OpenPlot(unit); });
+}
+
+bool QtPlatform::ConfigureWindow(const platform::WindowConfig& config) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.Configure(config); }, false, true);
+}
+
+bool QtPlatform::QueryWindow(platform::WindowConfig& config) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.Query(config); }, false);
+}
+
+bool QtPlatform::SetWindowListMenu(int position) {
+  return gui_.Call([&] { return frame_.SetWindowListMenu(position); });
+}
+
+std::uint32_t QtPlatform::SetBackColour(std::uint32_t rgb) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.SetBackColour(rgb); }, std::uint32_t{0});
+}
+
+std::uint32_t QtPlatform::SetDrawColour(std::uint32_t rgb) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.SetDrawColour(rgb); }, std::uint32_t{0});
+}
+
+void QtPlatform::ClearWindow(int area) {
+  OnPlot(
+      [&](platform::PlotWindow& w) {
+        w.Clear(area);
+        return true;
+      },
+      false);
+}
+
+void QtPlatform::SetViewArea(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  OnPlot(
+      [&](platform::PlotWindow& w) {
+        w.SetViewArea(x1, y1, x2, y2);
+        return true;
+      },
+      false);
+}
+
+bool QtPlatform::SetWorldCoords(bool invert, double x1, double y1, double x2, double y2) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.SetWorldCoords(invert, x1, y1, x2, y2); },
+                false);
+}
+
+void QtPlatform::MovePen(double x, double y) {
+  OnPlot(
+      [&](platform::PlotWindow& w) {
+        w.MovePen(x, y);
+        return true;
+      },
+      false);
+}
+
+bool QtPlatform::DrawLineTo(double x, double y) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.DrawLineTo(x, y); }, false);
+}
+
+bool QtPlatform::DrawEllipse(std::int16_t control, double x1, double y1, double x2, double y2) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.DrawEllipse(control, x1, y1, x2, y2); },
+                false);
+}
+
+int QtPlatform::LoadFontList() { return platform::PlotWindow::LoadFontList(); }
+
+int QtPlatform::PickFont(std::string_view options) {
+  return OnPlot([&](platform::PlotWindow& w) { return w.PickFont(options); }, -1);
+}
+
+void QtPlatform::DrawTextAt(std::string_view text) {
+  OnPlot(
+      [&](platform::PlotWindow& w) {
+        w.DrawTextAt(text);
+        return true;
+      },
+      false);
+}
+
+platform::LocalDateTime QtPlatform::LocalTime() { return clock_(); }
+
+}  // namespace velor::qt

@@ -1,0 +1,217 @@
+#include "shell/platform/qt/template_dialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "shell/platform/qt/banner.h"
+#include "shell/platform/qt/dialog_units.h"
+
+namespace velor::qt {
+namespace {
+
+QString FromText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Blank-filled or cut to `width` characters, as the program's text fields are.
+std::string ToField(const QString& text, int width) {
+  std::string field = text.toStdString();
+  field.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return field;
+}
+
+// The setup dialog's client area reaches just past its right-most and
+// lowest controls.
+constexpr DialogTemplate kSetupDialog = {platform::kSetupDialogId, kProductNotice, 417, 234,
+                                         platform::kSetupDialogTemplate};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  return id == kSetupDialog.id ? &kSetupDialog : nullptr;
+}
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialog_template, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      template_(dialog_template) {
+  setFont(DialogFont());
+  setWindowTitle(QString::fromUtf8(template_.caption));
+  const QSize base = DialogBaseUnits(font());
+  setFixedSize(DialogUnitsToPixels(QRect(0, 0, template_.width, template_.height), base).size());
+  for (const platform::ControlTemplate& control : template_.controls) AddControl(control, base);
+}
+
+void TemplateDialog::AddControl(const platform::ControlTemplate& control, const QSize& base) {
+  using platform::ControlKind;
+  const QRect rect =
+      DialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height), base);
+  const QString text = FromText(control.text);
+  const int id = control.id;
+  QWidget* widget = nullptr;
+  switch (control.kind) {
+    case ControlKind::kDefaultButton:
+    case ControlKind::kButton: {
+      auto* button = new QPushButton(text, this);
+      const bool is_default = control.kind == ControlKind::kDefaultButton;
+      button->setDefault(is_default);
+      button->setAutoDefault(is_default);
+      if (id == platform::kOk) connect(button, &QPushButton::clicked, this, &QDialog::accept);
+      if (id == platform::kCancel) connect(button, &QPushButton::clicked, this, &QDialog::reject);
+      widget = button;
+      break;
+    }
+    case ControlKind::kDropDownList: {
+      auto* list = new QComboBox(this);
+      list->setEditable(false);
+      // The template's height includes the dropped-down part; the closed
+      // list is as high as the font needs.
+      list->setGeometry(rect.x(), rect.y(), rect.width(), list->sizeHint().height());
+      connect(list, &QComboBox::activated, this,
+              [this, id] { Fire(id, platform::ControlEvent::kSelectionChanged); });
+      widget = list;
+      break;
+    }
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setWordWrap(true);
+      widget = label;
+      break;
+    }
+    case ControlKind::kEdit: {
+      auto* edit = new QLineEdit(this);
+      connect(edit, &QLineEdit::textEdited, this,
+              [this, id] { Fire(id, platform::ControlEvent::kTextChanged); });
+      widget = edit;
+      break;
+    }
+    case ControlKind::kRadio: {
+      auto* radio = new QRadioButton(text, this);
+      // Radio buttons of one group exclude each other; one without a group
+      // stands alone.
+      QButtonGroup*& group = radio_groups_[control.group == 0 ? -id : control.group];
+      if (group == nullptr) {
+        group = new QButtonGroup(this);
+        group->setExclusive(true);
+      }
+      group->addButton(radio, id);
+      connect(radio, &QRadioButton::clicked, this,
+              [this, id] { Fire(id, platform::ControlEvent::kClicked); });
+      widget = radio;
+      break;
+    }
+    case ControlKind::kPicture:
+      widget = new BannerView(this);
+      break;
+  }
+  if (control.kind != ControlKind::kDropDownList) widget->setGeometry(rect);
+  widget->setProperty("controlId", id);
+  if (id != 0) {
+    widget->setObjectName(QStringLiteral("control%1").arg(id));
+    controls_[id] = widget;
+  }
+}
+
+QWidget* TemplateDialog::Control(int id) const {
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+int TemplateDialog::RunModal() {
+  return exec() == QDialog::Accepted ? platform::kOk : platform::kCancel;
+}
+
+void TemplateDialog::SetListCount(int control, int count) {
+  auto* list = qobject_cast<QComboBox*>(Control(control));
+  if (list == nullptr) return;
+  while (list->count() < count) list->addItem(QString());
+  while (list->count() > std::max(count, 0)) list->removeItem(list->count() - 1);
+}
+
+void TemplateDialog::SetText(int control, std::string_view text, int item) {
+  QWidget* widget = Control(control);
+  const QString value = FromText(text);
+  if (auto* list = qobject_cast<QComboBox*>(widget)) {
+    if (item >= 1) {
+      while (list->count() < item) list->addItem(QString());
+      list->setItemText(item - 1, value);
+      return;
+    }
+    // Selects the item with this text; trailing blanks of a field do not count.
+    int index = list->findText(value, Qt::MatchExactly);
+    if (index < 0) {
+      const QString trimmed = FromText(text.substr(0, text.find_last_not_of(' ') + 1));
+      for (int i = 0; i < list->count() && index < 0; ++i) {
+        QString item_text = list->itemText(i);
+        while (item_text.endsWith(' ')) item_text.chop(1);
+        if (item_text == trimmed) index = i;
+      }
+    }
+    if (index >= 0) list->setCurrentIndex(index);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(value);
+    edit->setCursorPosition(0);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(value);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(value);
+  }
+}
+
+void TemplateDialog::SetFlag(int control, bool value, platform::ControlProperty property) {
+  QWidget* widget = Control(control);
+  if (widget == nullptr) return;
+  if (property == platform::ControlProperty::kEnabled) {
+    widget->setEnabled(value);
+    return;
+  }
+  auto* radio = qobject_cast<QRadioButton*>(widget);
+  if (radio == nullptr || radio->isChecked() == value) return;
+  if (value) {
+    radio->setChecked(true);  // the group clears the others
+  } else {
+    // An exclusive group keeps one button checked; clearing it leaves none.
+    QButtonGroup* group = radio->group();
+    if (group != nullptr) group->setExclusive(false);
+    radio->setChecked(false);
+    if (group != nullptr) group->setExclusive(true);
+  }
+}
+
+bool TemplateDialog::GetFlag(int control) const {
+  const auto* radio = qobject_cast<const QRadioButton*>(Control(control));
+  return radio != nullptr && radio->isChecked();
+}
+
+std::string TemplateDialog::GetText(int control, int width) const {
+  const QWidget* widget = Control(control);
+  QString text;
+  if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+    text = list->currentText();
+  } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+    text = edit->text();
+  } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+    text = label->text();
+  } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+    text = button->text();
+  }
+  return ToField(text, width);
+}
+
+void TemplateDialog::SetCallback(int control, platform::ControlEvent event, Callback callback) {
+  callbacks_[{control, event}] = std::move(callback);
+}
+
+void TemplateDialog::Fire(int control, platform::ControlEvent event) {
+  const auto found = callbacks_.find({control, event});
+  if (found == callbacks_.end() || !found->second) return;
+  const Callback callback = found->second;  // the routine may register others
+  callback(control, event);
+}
+
+}  // namespace velor::qt

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "shell/platform/platform.h"
+#include "shell/platform/setup_dialog_template.h"
+
+namespace velor::qt {
+
+// The product notice: the setup dialog's caption.
+inline constexpr const char* kProductNotice =
+    "VELOR - Q factor of microwave resonators from reflection data";
+
+// A dialog template: its caption, its client area in dialog units and its
+// controls.
+struct DialogTemplate {
+  int id;
+  const char* caption;
+  int width;
+  int height;
+  std::span<const platform::ControlTemplate> controls;
+};
+
+// The dialog template with this number, or nullptr.
+const DialogTemplate* FindDialogTemplate(int id);
+
+// A dialog built from a template: every control at its template position,
+// converted from dialog units by the dialog font's metrics. Lives on the GUI
+// thread; the program reaches it through QtDialog.
+class TemplateDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  using Callback = std::function<void(int control, platform::ControlEvent event)>;
+
+  TemplateDialog(const DialogTemplate& dialog_template, QWidget* parent);
+
+  const DialogTemplate& dialog_template() const { return template_; }
+  // The control with this id, or nullptr.
+  QWidget* Control(int id) const;
+
+  // Shows the dialog modally: 1 for OK, 2 for Cancel or closing it.
+  int RunModal();
+
+  void SetListCount(int control, int count);
+  void SetText(int control, std::string_view text, int item);
+  void SetFlag(int control, bool value, platform::ControlProperty property);
+  bool GetFlag(int control) const;
+  std::string GetText(int control, int width) const;
+  // Called when the user changes the control; only changes made by the user
+  // fire, not those the program makes.
+  void SetCallback(int control, platform::ControlEvent event, Callback callback);
+
+ private:
+  void AddControl(const platform::ControlTemplate& control, const QSize& base);
+  void Fire(int control, platform::ControlEvent event);
+
+  const DialogTemplate& template_;
+  std::map<int, QWidget*> controls_;
+  std::map<int, QButtonGroup*> radio_groups_;  // by group number
+  std::map<std::pair<int, platform::ControlEvent>, Callback> callbacks_;
+};
+
+}  // namespace velor::qt
