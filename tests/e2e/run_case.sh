@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# One end-to-end run of the velor command: run_case.sh VELOR FIXTURES EXPECTED CASE
+#
+# Each case runs velor in a fresh folder /tmp/velor-XXXXXX (a path of fixed
+# length, so the padded file-name echoes keep their columns) holding copies
+# of the fixtures, with the clock fixed, and checks the exit status, standard
+# output, standard error, the report file and the plot files. Paths in the
+# output are compared with the folder written as /tmp/velor-XXXXXX.
+# VELOR_UPDATE_EXPECTED=1 rewrites the expected files instead (check the
+# differences by hand before committing them).
+set -uo pipefail
+velor=$1
+fixtures=$2
+expected=$3
+case_name=$4
+
+work=$(mktemp -d /tmp/velor-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cp "$fixtures"/* "$work"/
+cd "$work" || exit 1
+export SOURCE_DATE_EPOCH=1765875907
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run ARGS...: runs velor, keeping out, err and status.
+run() {
+  "$velor" "$@" >out 2>err
+  status=$?
+  sed -i "s|$work|/tmp/velor-XXXXXX|g" out err
+}
+
+expect_status() {
+  [ "$status" -eq "$1" ] || fail "exit status $status, expected $1"
+}
+
+# same_as FILE NAME: FILE equals expected/CASE.NAME byte for byte.
+same_as() {
+  local want="$expected/$case_name.$2"
+  if [ "${VELOR_UPDATE_EXPECTED:-}" = 1 ]; then
+    cp "$1" "$want"
+  elif ! cmp -s "$1" "$want"; then
+    fail "$1 differs from $want"
+    diff <(cat -A "$want") <(cat -A "$1") | head -20 >&2
+  fi
+}
+
+has_line() {
+  grep -qxF -- "$2" "$1" || fail "$1 lacks the line '$2'"
+}
+
+lacks() {
+  ! grep -qF -- "$2" "$1" || fail "$1 holds '$2'"
+}
+
+# plots N...: exactly these plot files, each a well-formed SVG document with
+# its window's title.
+plots() {
+  local want="" n
+  for n in "$@"; do want+="plot-$n.svg "; done
+  local have
+  have=$(cd "${plot_dir:-.}" && ls plot-*.svg 2>/dev/null | tr '\n' ' ')
+  [ "$have" = "$want" ] || fail "plot files '$have', expected '$want'"
+  for n in "$@"; do
+    local file="${plot_dir:-.}/plot-$n.svg"
+    [ -f "$file" ] || continue
+    grep -qF "<title>PLOT  $n</title>" "$file" || fail "$file lacks its title"
+    if command -v xmllint >/dev/null; then
+      xmllint --noout "$file" || fail "$file is not well-formed XML"
+    fi
+  done
+}
+
+# crlf FILE: every line of FILE ends in CR LF.
+crlf() {
+  [ -s "$1" ] || fail "$1 is empty or missing"
+  ! grep -qv $'\r$' "$1" || fail "$1 has a line without CR LF"
+}
+
+count() {
+  grep -cF -- "$2" "$1"
+}
+
+case "$case_name" in
+  s11_short)
+    run --report short --report-file r.dat s11.txt
+    expect_status 0
+    same_as out stdout
+    same_as r.dat report
+    crlf r.dat
+    has_line err "VUVARA message: Load another input data? [No]"
+    plots 10
+    ;;
+  zin_long)
+    run --input-type zin --rc ' 50 ' --report long zin.txt
+    expect_status 0
+    same_as out stdout
+    same_as OUT.DAT report
+    crlf OUT.DAT
+    plots 10
+    ;;
+  lotus_no_plots)
+    run --input-type lotus --no-plots lotus.prn
+    expect_status 0
+    same_as out stdout
+    plots
+    [ ! -e OUT.DAT ] || fail "a report file was made"
+    ;;
+  s1p_three_data_sets)
+    mkdir plots
+    echo "an old report" >OUT.DAT
+    run --input-type s1p --report short --plot-dir plots one.s1p one.s1p one.s1p
+    expect_status 0
+    same_as out stdout
+    same_as err stderr
+    [ "$(count out 'PLOT NUMBER NPLOT=')" = 3 ] || fail "not three plot numbers"
+    lacks OUT.DAT "an old report"
+    [ "$(count OUT.DAT 'PORT 1 ANALYSIS')" = 3 ] || fail "not three reports"
+    plot_dir=plots plots 10 11 12
+    ;;
+  s2p_two_data_sets)
+    run --input-type s2p --two-port --report short two.s2p two.s2p
+    expect_status 0
+    same_as out stdout
+    same_as OUT.DAT report
+    has_line out " PLOT NUMBERS=           10 AND           11"
+    has_line out " PLOT NUMBERS=           12 AND           13"
+    [ "$(count OUT.DAT 'PORT 2 ANALYSIS')" = 2 ] || fail "not two two-port reports"
+    plots 10 11 12 13
+    ;;
+  two_port_two_files)
+    run --two-port s11.txt s11.txt
+    expect_status 0
+    same_as out stdout
+    has_line out " PLOT NUMBERS=           10 AND           11"
+    plots 10 11
+    ;;
+  cancel)
+    # the second port's file dialog finds no file left
+    run --two-port --report short s11.txt
+    expect_status 0
+    same_as out stdout
+    has_line out " file loading was cancelled"
+    lacks err "Load another input data?"
+    [ -f OUT.DAT ] || fail "the report file was not made at the start"
+    plots
+    ;;
+  read_error_abort)
+    run --report short --report-file r.dat s11.txt bad.txt
+    expect_status 1
+    has_line err "VUVARA message: ERROR READING INPUT DATA [Abort]"
+    has_line err "velor: the run ended at a measurement file that could not be read"
+    # the first data set's report stays complete
+    cmp -s r.dat "$expected/s11_short.report" || fail "the first report is not complete"
+    plots 10
+    ;;
+  read_error_retry)
+    run --on-read-error retry bad.txt s11.txt
+    expect_status 0
+    same_as out stdout
+    same_as err stderr
+    plots 10
+    ;;
+  bad_rc)
+    run --input-type zin --rc abc --report short zin.txt
+    expect_status 1
+    has_line err 'velor: the characteristic impedance "abc" is not a number'
+    lacks out "PORT 1 ANALYSIS"
+    plots
+    ;;
+  unwritable_report)
+    run --report short --report-file no/such/r.dat s11.txt
+    expect_status 1
+    has_line err "velor: Cannot create the report file no/such/r.dat: No such file or directory"
+    lacks out "INPUT PORT"
+    ;;
+  full_disk_report)
+    run --report short --report-file /dev/full s11.txt
+    expect_status 1
+    grep -q "^velor: .*/dev/full.*No space left on device" err || fail "no disk-full message"
+    ;;
+  blank_report_name)
+    run --report short --report-file '   ' s11.txt
+    expect_status 1
+    has_line err "velor: the report file name is blank and no report file was chosen"
+    lacks out "INPUT PORT"
+    ;;
+  option_without_effect)
+    run --rc 75 --report-file r.dat s11.txt
+    expect_status 0
+    has_line err "velor: warning: --rc '75' had no effect: the setup dialog never enabled its field with the choices made"
+    has_line err "velor: warning: --report-file 'r.dat' had no effect: the setup dialog never enabled its field with the choices made"
+    [ ! -e r.dat ] || fail "a report file was made"
+    ;;
+  usage)
+    run
+    expect_status 2
+    has_line err "velor: no measurement FILE given (see velor --help)"
+    run --input-type s3p s11.txt
+    expect_status 2
+    run --help
+    expect_status 0
+    grep -q "^Usage: velor \[options\] FILE..." out || fail "no usage text"
+    run --version
+    expect_status 0
+    has_line out "velor 1.0.0"
+    run --plot-dir plots s11.txt
+    expect_status 2
+    has_line err "velor: the plot folder plots does not exist (see velor --help)"
+    SOURCE_DATE_EPOCH=yesterday run s11.txt
+    expect_status 2
+    has_line err "velor: SOURCE_DATE_EPOCH is not a whole number of seconds: 'yesterday' (see velor --help)"
+    ;;
+  *)
+    fail "unknown case $case_name"
+    ;;
+esac
+
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $case_name"
