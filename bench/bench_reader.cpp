@@ -1,0 +1,101 @@
+// Reading speed of the measurement reader: a full 1610-point one-port file
+// and a full two-port file, loaded as the driver loads them. Reported as
+// bytes of file text per second.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "input/reader.h"
+#include "shell/program_state.h"
+
+namespace {
+
+using velor::platform::Platform;
+
+// Answers every file dialog with one path and swallows all output.
+class FileAnsweringPlatform final : public Platform {
+ public:
+  explicit FileAnsweringPlatform(std::string path) : path_(std::move(path)) {}
+
+  void WriteTextLine(std::string_view) override {}
+  int SetAboutText(std::string_view) override { return 0; }
+  int ShowMessageBox(std::string_view, std::string_view, int) override {
+    return velor::platform::kAbort;
+  }
+  std::unique_ptr<velor::platform::Dialog> LoadDialog(int) override { return nullptr; }
+  std::optional<std::string> OpenFileDialog(const velor::platform::OpenFileRequest&) override {
+    return path_;
+  }
+  std::optional<std::string> AskReportFile() override { return std::nullopt; }
+  void OpenChildWindow(int) override {}
+  bool ConfigureWindow(const velor::platform::WindowConfig&) override { return true; }
+  bool QueryWindow(velor::platform::WindowConfig&) override { return true; }
+  bool SetWindowListMenu(int) override { return true; }
+  std::uint32_t SetBackColour(std::uint32_t) override { return 0; }
+  std::uint32_t SetDrawColour(std::uint32_t) override { return 0; }
+  void ClearWindow(int) override {}
+  void SetViewArea(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+  bool SetWorldCoords(bool, double, double, double, double) override { return true; }
+  void MovePen(double, double) override {}
+  bool DrawLineTo(double, double) override { return true; }
+  bool DrawEllipse(std::int16_t, double, double, double, double) override { return true; }
+  int LoadFontList() override { return 1; }
+  int PickFont(std::string_view) override { return 0; }
+  void DrawTextAt(std::string_view) override {}
+  velor::platform::LocalDateTime LocalTime() override { return {}; }
+
+ private:
+  std::string path_;
+};
+
+// A Touchstone file of MAXPOINTS points around 2.45 GHz, written as an
+// analyser writes it: comments, the option line, one point per line.
+std::string MakeTouchstoneFile(const std::string& name, int values_per_point) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::ofstream out(path, std::ios::binary);
+  out << "! velor reading benchmark\n! " << velor::MAXPOINTS << " points\n# GHZ S MA R 50\n";
+  for (int i = 1; i <= velor::MAXPOINTS; ++i) {
+    out << 2.4 + 0.0001 * i;
+    for (int v = 1; v < values_per_point; v += 2) {
+      out << "  " << 0.5 + 0.0002 * i << "  " << -180.0 + 0.2 * i;
+    }
+    out << '\n';
+  }
+  return path.string();
+}
+
+void Read(benchmark::State& bench, int input_type, bool two_port, int values_per_point,
+          const char* name) {
+  const std::string path = MakeTouchstoneFile(name, values_per_point);
+  const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
+  auto state = std::make_unique<velor::ProgramState>();
+  state->settings.INPUTTYPE = input_type;
+  state->settings.TWOPORT = two_port;
+  FileAnsweringPlatform platform(path);
+  for (auto _ : bench) {
+    velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
+                state->file, platform);
+    benchmark::DoNotOptimize(state->measurement.PORTDATA[1].NPOINTS);
+  }
+  if (state->settings.LOADCANCELLED || state->measurement.PORTDATA[1].NPOINTS != velor::MAXPOINTS) {
+    bench.SkipWithError("the file was not read whole");
+  }
+  // Bytes of the file per load, though a two-port load reads the file once
+  // per port.
+  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations()) * bytes);
+  std::filesystem::remove(path);
+}
+
+void BM_ReadOnePortFile(benchmark::State& bench) { Read(bench, 4, false, 3, "velor_bench.s1p"); }
+void BM_ReadTwoPortFile(benchmark::State& bench) { Read(bench, 5, true, 9, "velor_bench.s2p"); }
+
+BENCHMARK(BM_ReadOnePortFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTwoPortFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
