@@ -74,10 +74,10 @@ class Workspace {
 
   // velor's arguments for the first `count` files.
   std::vector<std::string> Arguments(int count) const {
-    std::vector<std::string> args = {"--input-type", "s1p",
-                                     "--report",     "short",
+    std::vector<std::string> args = {"--input-type",  "s1p",
+                                     "--report",      "short",
                                      "--report-file", (dir_ / "OUT.DAT").string(),
-                                     "--plot-dir",   (dir_ / "plots").string()};
+                                     "--plot-dir",    (dir_ / "plots").string()};
     args.insert(args.end(), files_.begin(), files_.begin() + count);
     return args;
   }

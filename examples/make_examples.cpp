@@ -158,9 +158,10 @@ bool WriteFixtures(const std::string& dir) {
          Write(dir + "/two.s2p", TwoPortTouchstone(two, 21, 4, 0)) &&
          Write(dir + "/s11.txt", Columns(one, 21, 4, 0, false)) &&
          Write(dir + "/zin.txt", Columns(zin, 21, 4, 0, true)) &&
-         Write(dir + "/lotus.prn", "\"HP 8753 export\"\n\"Zin real and imaginary\"\n"
-                                   "\"Freq, Re, Im\"\n" +
-                                       Columns(zin, 21, 4, 0, true, ", ")) &&
+         Write(dir + "/lotus.prn",
+               "\"HP 8753 export\"\n\"Zin real and imaginary\"\n"
+               "\"Freq, Re, Im\"\n" +
+                   Columns(zin, 21, 4, 0, true, ", ")) &&
          Write(dir + "/bad.txt", "1.0 0.5 0.5\n1.1 oops 0.5\n");
 }
 

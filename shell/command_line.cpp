@@ -171,6 +171,17 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     result.error = "--one-port and --two-port exclude each other";
     return result;
   }
+  // The dialog's fields hold 32 characters and would cut a longer text: a
+  // cut file name is another file.
+  for (const auto* a : {&actions.rc, &actions.report_file}) {
+    if (*a && (*a)->text.size() > 32) {
+      result.error = (*a)->option + " is longer than the 32 characters its field holds";
+      return result;
+    }
+  }
+  if (actions.report && actions.report->text != kOutputTypeTexts[2]) {
+    result.line.report_file = actions.report_file ? actions.report_file->text : "OUT.DAT";
+  }
   for (auto* a :
        {&actions.input_type, &actions.report, &actions.port, &actions.rc, &actions.report_file}) {
     if (*a) config.dialog_actions.push_back(std::move(**a));
@@ -184,12 +195,21 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
 std::string CheckCommandLinePaths(const CommandLine& line) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const FixedText<32> report_field(line.report_file);
+  const std::string report_name(report_field.trimmed());
+  const fs::path report =
+      report_name.empty() ? fs::path() : fs::absolute(report_name, ec).lexically_normal();
   for (const std::string& file : line.config.files) {
-    const fs::path path = fs::absolute(fs::path(file), ec);
+    fs::path path = fs::absolute(fs::path(file), ec).lexically_normal();
     if (ec) return file + ": " + ec.message();
     if (!path.has_filename()) return file + ": not a file name";
     if (!fs::is_directory(path.parent_path(), ec)) {
       return file + ": the folder " + path.parent_path().string() + " does not exist";
+    }
+    if (!path.has_extension()) path += ".txt";  // as the file dialog takes it
+    if (!report.empty() && (path == report || fs::equivalent(path, report, ec))) {
+      return "the report file " + report_name + " is the measurement file " + file +
+             ", which creating the report would wipe out";
     }
   }
   if (line.config.write_plots && !fs::is_directory(line.config.plot_dir, ec)) {

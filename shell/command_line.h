@@ -14,6 +14,9 @@ namespace velor {
 // the program's dialogs with them.
 struct CommandLine {
   platform::headless::HeadlessConfig config;
+  // The report file that a short or long report goes to; empty when no
+  // report is asked for.
+  std::string report_file;
   bool help = false;
   bool version = false;
 };
@@ -29,7 +32,9 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // Checks what the file system must offer: the folder of every file and the
-// plot folder. Returns the reason of the first failure, or an empty text.
+// plot folder, and that the report file is none of the measurement files
+// (creating it would wipe out the data before they are read). Returns the
+// reason of the first failure, or an empty text.
 std::string CheckCommandLinePaths(const CommandLine& line);
 
 // The value of SOURCE_DATE_EPOCH: whole seconds since 1970-01-01 UTC, from 0

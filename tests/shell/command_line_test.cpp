@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
       {{"--no-plots=yes", "a"}, "option --no-plots takes no value"},
       {{"--colour", "a"}, "unknown option --colour"},
       {{"-x", "a"}, "unknown option -x"},
+      // a field's text is cut at 32 characters: a cut file name names another file
+      {{"--report-file", "/a/folder/with/a/rather/long/name/report.dat", "a"},
+       "--report-file '/a/folder/with/a/rather/long/name/report.dat' is longer than the 32 "
+       "characters its field holds"},
+      {{"--rc", "50.000000000000000000000000000001", "a"},
+       "--rc '50.000000000000000000000000000001' is longer than the 32 characters its field "
+       "holds"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -116,6 +124,22 @@ TEST(CommandLine, PathsMustBeReachable) {
   EXPECT_EQ(check({"--plot-dir", missing_plot_dir, missing_file}),
             "the plot folder " + missing_plot_dir + " does not exist");
   EXPECT_EQ(check({"--plot-dir", missing_plot_dir, "--no-plots", missing_file}), "");
+
+  // The report file is created before any data are read: it must not be one
+  // of the measurement files, however it is named.
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir);
+  std::ofstream("data.txt") << "1 0 0\n";
+  std::ofstream("OUT.DAT") << "1 0 0\n";
+  EXPECT_EQ(check({"--report", "short", "--report-file", "./data.txt", d + "/data"}),
+            "the report file ./data.txt is the measurement file " + d +
+                "/data, which creating the report would wipe out");
+  EXPECT_EQ(check({"--report", "long", "OUT.DAT"}),
+            "the report file OUT.DAT is the measurement file OUT.DAT, which creating the report "
+            "would wipe out");
+  EXPECT_EQ(check({"OUT.DAT"}), "");  // no report, nothing created
+  EXPECT_EQ(check({"--report", "long", "--report-file", "r.dat", "OUT.DAT"}), "");
+  fs::current_path(old_dir);
   fs::remove_all(dir);
 }
 
