@@ -1,5 +1,7 @@
 #include "text/report_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -54,6 +56,13 @@ void ReportFile::Flush() {
   errno = 0;
   if (std::fflush(file_) != 0) {
     throw FatalError("Cannot write the report file " + path_ + ": " + SystemReason());
+  }
+  // Writes to a file removed during the run still succeed, but end up
+  // nowhere: the report would be lost without a word.
+  struct stat status {};
+  if (::fstat(::fileno(file_), &status) == 0 && status.st_nlink == 0) {
+    throw FatalError("Cannot write the report file " + path_ +
+                     ": the file was removed during the run");
   }
 }
 
