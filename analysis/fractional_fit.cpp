@@ -49,7 +49,8 @@ void AccumulateNormalEquations(AnalysisContext& ctx, bool report_rows) {
     for (int k = 1; k <= 3; ++k) {
       const Complex64 weighted = Mul(Conj(work.E[k]), weight);
       work.V[k] = Add(work.V[k], Mul(weighted, w));
-      for (int j = 1; j <= 3; ++j) work.C[k][j] = Add(work.C[k][j], Mul(weighted, work.E[j]));
+      // Only the elements on and above the diagonal are ever read.
+      for (int j = k; j <= 3; ++j) work.C[k][j] = Add(work.C[k][j], Mul(weighted, work.E[j]));
     }
   }
 }

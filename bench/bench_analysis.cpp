@@ -1,0 +1,104 @@
+// The analysis of one 1610-point port: three fit iterations and the
+// parameters without a report (at most 200 us), and with a long report
+// (at most 3 ms), the report lines formatted and dropped.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "analysis/velor.h"
+#include "shell/program_state.h"
+#include "text/line_sink.h"
+
+namespace {
+
+using velor::platform::Dialog;
+using velor::platform::LocalDateTime;
+using velor::platform::OpenFileRequest;
+using velor::platform::WindowConfig;
+
+// A platform that shows and draws nothing, with a fixed clock.
+class NullPlatform final : public velor::platform::Platform {
+ public:
+  void WriteTextLine(std::string_view) override {}
+  int SetAboutText(std::string_view) override { return 0; }
+  int ShowMessageBox(std::string_view, std::string_view, int) override { return 0; }
+  std::unique_ptr<Dialog> LoadDialog(int) override { return nullptr; }
+  std::optional<std::string> OpenFileDialog(const OpenFileRequest&) override { return {}; }
+  std::optional<std::string> AskReportFile() override { return {}; }
+  void OpenChildWindow(int) override {}
+  bool ConfigureWindow(const WindowConfig&) override { return true; }
+  bool QueryWindow(WindowConfig&) override { return true; }
+  bool SetWindowListMenu(int) override { return true; }
+  std::uint32_t SetBackColour(std::uint32_t) override { return 0; }
+  std::uint32_t SetDrawColour(std::uint32_t) override { return 0; }
+  void ClearWindow(int) override {}
+  void SetViewArea(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
+  bool SetWorldCoords(bool, double, double, double, double) override { return true; }
+  void MovePen(double, double) override {}
+  bool DrawLineTo(double, double) override { return true; }
+  bool DrawEllipse(std::int16_t, double, double, double, double) override { return true; }
+  int LoadFontList() override { return 1; }
+  int PickFont(std::string_view) override { return 0; }
+  void DrawTextAt(std::string_view) override {}
+  LocalDateTime LocalTime() override { return {2026, 12, 16, 9, 5, 7, 0}; }
+};
+
+class NullPlotter final : public velor::PortPlotter {
+ public:
+  void PlotPort(int) override {}
+};
+
+// Counts the report lines and drops them.
+class CountingSink final : public velor::text::LineSink {
+ public:
+  void WriteLine(std::string_view line) override { characters += line.size(); }
+  std::size_t characters = 0;
+};
+
+// A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-3 half bandwidths,
+// with a ripple that stands for noise.
+std::unique_ptr<velor::ProgramState> FullPort() {
+  auto state = std::make_unique<velor::ProgramState>();
+  state->settings.ONEPORT = true;
+  state->settings.INPUTTYPE = 1;
+  state->settings.NPLOT = 10;
+  velor::MeasurementSet& port = state->measurement.PORTDATA[1];
+  port.NPOINTS = velor::MAXPOINTS;
+  const double fL = 9.3;
+  const double QL = 5000.0;
+  for (int i = 1; i <= velor::MAXPOINTS; ++i) {
+    const double f =
+        fL * (1.0 + (3.0 / (2.0 * QL)) * (2.0 * (i - 1) / (velor::MAXPOINTS - 1) - 1.0));
+    const double x = QL * 2.0 * (f - fL) / fL;
+    // -0.8 + 0.6 / (1 + i x), spelled out
+    const double den = 1.0 + x * x;
+    port.FREQ[i] = f;
+    port.DATARE[i] = static_cast<float>(-0.8 + 0.6 / den + 0.001 * std::sin(i * 0.7));
+    port.DATAIM[i] = static_cast<float>(-0.6 * x / den + 0.001 * std::cos(i * 1.3));
+  }
+  return state;
+}
+
+void Analyse(benchmark::State& bench, int level) {
+  auto state = FullPort();
+  NullPlatform platform;
+  NullPlotter plotter;
+  CountingSink report;
+  for (auto _ : bench) {
+    state->settings.NPLOT = 10;
+    velor::VELOR(level, state->settings, state->measurement, state->results, state->work, report,
+                 platform, plotter);
+    benchmark::DoNotOptimize(state->results.QL[1]);
+  }
+  bench.counters["report_chars_per_run"] =
+      static_cast<double>(report.characters) / static_cast<double>(bench.iterations());
+}
+
+void BM_AnalysePortWithoutReport(benchmark::State& bench) { Analyse(bench, 1); }
+void BM_AnalysePortWithLongReport(benchmark::State& bench) { Analyse(bench, 4); }
+
+BENCHMARK(BM_AnalysePortWithoutReport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnalysePortWithLongReport)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
