@@ -27,7 +27,12 @@ enum class ReadResult {
 using ReadTarget = std::variant<float*, double*>;
 
 // Reads `count` numbers into the targets in order, line by line; the rest of
-// the line on which the count is reached is passed over.
+// the line on which the count is reached is passed over. Blanks, tabs, commas
+// and line ends separate numbers; an empty value (",,", a comma that opens
+// the read, "r*") leaves its target unchanged; "r*x" is r copies of x; a slash
+// ends the read as complete. A number that is too large for its target is a
+// read error; one too small becomes zero. A count of 0 passes over one line.
+// Throws std::invalid_argument when count exceeds the number of targets.
 ReadResult ReadFreeForm(LineSource& source, int count, std::span<const ReadTarget> targets);
 inline ReadResult ReadFreeForm(LineSource& source, int count,
                                std::initializer_list<ReadTarget> targets) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "text/free_form.h"
 #include "text/free_form_number.h"
@@ -18,7 +19,7 @@ bool EndsToken(char c) { return IsBlank(c) || c == ',' || c == '/'; }
 bool Store(std::string_view text, const ReadTarget& target) {
   return std::visit(
       [text](auto* destination) {
-        auto value = *destination;
+        std::remove_pointer_t<decltype(destination)> value{};
         if (ParseFreeFormNumber(text, value) != NumberResult::kOk) return false;
         *destination = value;
         return true;

@@ -95,6 +95,56 @@ TEST(FieldRules, Fixed) {
   Check(std::begin(cases), std::end(cases));
 }
 
+TEST(FieldRules, RoundingAtEveryDigitPosition) {
+  const Case cases[] = {
+      {"(F4.0)", 1.23456789, "  1."},
+      {"(F5.1)", 1.23456789, "  1.2"},
+      {"(F6.2)", 1.23456789, "  1.23"},
+      {"(F7.3)", 1.23456789, "  1.235"},
+      {"(F8.4)", 1.23456789, "  1.2346"},
+      {"(F9.5)", 1.23456789, "  1.23457"},
+      {"(F10.6)", 1.23456789, "  1.234568"},
+      {"(F11.7)", 1.23456789, "  1.2345679"},
+      {"(F12.8)", 1.23456789, "  1.23456789"},
+      {"(E8.1)", 1.23456789, " 0.1E+01"},
+      {"(E9.2)", 1.23456789, " 0.12E+01"},
+      {"(E10.3)", 1.23456789, " 0.123E+01"},
+      {"(E11.4)", 1.23456789, " 0.1235E+01"},
+      {"(E12.5)", 1.23456789, " 0.12346E+01"},
+      {"(E13.6)", 1.23456789, " 0.123457E+01"},
+      {"(E14.7)", 1.23456789, " 0.1234568E+01"},
+      {"(E15.8)", 1.23456789, " 0.12345679E+01"},
+      {"(E16.9)", 1.23456789, " 0.123456789E+01"},
+      {"(ES9.3)", 9.87654321F, "9.877E+00"},
+      {"(ES11.5)", 9.87654321F, "9.87654E+00"},
+      {"(ES13.7)", 9.87654321F, "9.8765430E+00"},
+      {"(ES15.9)", 9.87654321F, "9.876543045E+00"},  // the stored 32-bit value
+  };
+  Check(std::begin(cases), std::end(cases));
+}
+
+TEST(FieldRules, ExtremeWidthsAndDigits) {
+  // The widest fields the notation allows, with the largest and smallest values.
+  struct Case {
+    const char* format;
+    double value;
+    std::size_t blanks;  // leading blanks; 0 with asterisks
+    char first;          // the first character after them
+  };
+  const Case cases[] = {
+      {"(F1000.999)", 1.0e308, 0, '*'},  {"(F1000.600)", -1.0e308, 89, '-'},
+      {"(F1000.999)", 4.9e-324, 0, '.'}, {"(E1000.994)", -DBL_MAX, 0, '-'},
+      {"(E1000.990)", DBL_MAX, 4, '0'},  {"(ES1000.993)", 4.9e-324, 1, '4'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const std::string line = OneLine(c.format, c.value);
+    ASSERT_EQ(line.size(), 1000U);
+    EXPECT_EQ(line.find_first_not_of(' '), c.blanks);
+    EXPECT_EQ(line[c.blanks], c.first);
+  }
+}
+
 TEST(FieldRules, Exponential) {
   const Case cases[] = {
       {"(E12.3)", 1234.5F, "   0.123E+04"},
