@@ -1,5 +1,6 @@
 #include "plot/smith_chart.h"
 
+#include <cassert>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -185,6 +186,7 @@ void DrawTexts(ChartPen& pen, platform::Platform& platform, double left, int ipo
 
 void SMCH(int iport, platform::Platform& platform, const RunSettings& settings,
           const MeasurementData& data, const AnalysisResults& results) {
+  assert(iport == 1 || iport == 2);
   static const text::Format kPlot = text::Format::Parse("('Plot ',I3)");
 
   double XMARGIN = 0.0;
