@@ -1,8 +1,11 @@
 #include "shell/headless_run.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "shell/command_line.h"
 #include "shell/divori.h"
@@ -68,7 +71,16 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   if (platform.ended_at_read_error()) {
     fail("the run ended at a measurement file that could not be read");
   }
+  // Text-window lines that never reached standard output (a full disk, a
+  // closed pipe) make the run a failure, not a silent success.
+  errno = 0;
   out.flush();
+  if (!out) {
+    // The system's reason is known only when this last flush met it.
+    const int reason = errno;
+    fail(std::string("cannot write the text window to standard output") +
+         (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
+  }
   return status;
 }
 

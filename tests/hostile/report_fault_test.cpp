@@ -49,6 +49,24 @@ TEST(ReportOnAFullDisk, EndsTheRunNamingTheFileAndTheReason) {
   EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
 }
 
+// The text window of the velor command is its standard output: lines that
+// cannot be written there make the run fail too.
+TEST(TextWindowOnAFullDisk, MakesTheRunFail) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const fs::path data = fs::temp_directory_path() / "velor-hostile-full-window.txt";
+  std::ofstream(data) << Lines(Resonance(41));
+  std::ofstream out("/dev/full");
+  std::ostringstream err;
+  const std::vector<std::string_view> args = {"--input-type", "s11",        "--report",
+                                              "none",         "--no-plots", data.c_str()};
+  const int status = RunHeadless(args, "0", out, err);
+  fs::remove(data);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(err.str().find("velor: cannot write the text window to standard output"),
+            std::string::npos)
+      << err.str();
+}
+
 // Two data sets with a short report; `between_data_sets` runs when the
 // program asks "Load another input data?" after the first one.
 class ReportFaultTest : public ScratchFolderTest {
