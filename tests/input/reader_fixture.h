@@ -31,7 +31,8 @@ class ReaderTest : public ::testing::Test {
     return std::string(VELOR_FIXTURES) + "/input/" + std::string(name);
   }
 
-  // A file made for this test only; `folder` may name sub-folders.
+  // A file made for this test only, in a folder of its own; `name` may hold
+  // sub-folders.
   std::string MakeFile(const std::string& name, std::string_view content) {
     if (temp_dir_.empty()) {
       const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
