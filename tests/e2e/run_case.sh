@@ -182,6 +182,12 @@ case "$case_name" in
     expect_status 1
     grep -q "^velor: .*/dev/full.*No space left on device" err || fail "no disk-full message"
     ;;
+  stdout_full)
+    "$velor" s11.txt >/dev/full 2>err
+    status=$?
+    expect_status 1
+    grep -q "^velor: cannot write the text window to standard output" err || fail "no message"
+    ;;
   blank_report_name)
     run --report short --report-file '   ' s11.txt
     expect_status 1
