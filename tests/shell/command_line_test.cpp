@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -107,7 +108,8 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
 
 TEST(CommandLine, PathsMustBeReachable) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "velor-command-line-test";
+  const fs::path dir =
+      fs::temp_directory_path() / ("velor-command-line-" + std::to_string(getpid()));
   fs::create_directories(dir);
   auto check = [](std::vector<std::string_view> args) {
     ParsedCommandLine p = ParseCommandLine(args);
