@@ -81,9 +81,9 @@ def seeds():
     yield "sim_retry", ONE_PORT[1] | 0x40, "1 2 abc\n"
     yield "sim_two_data_sets", ONE_PORT[4] | 0x80, touchstone(points, "RI")
 
-    for folder in ("tests/fixtures/input", "examples"):
+    for folder in ("tests/fixtures/input", "tests/fixtures/e2e", "examples"):
         for path in sorted((ROOT / folder).glob("*")):
-            if not path.is_file():
+            if not path.is_file() or path.suffix.lower() not in (".txt", ".prn", ".s1p", ".s2p"):
                 continue
             text = path.read_bytes().decode("latin-1")
             suffix = path.suffix.lower()
