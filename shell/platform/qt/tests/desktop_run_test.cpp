@@ -1,0 +1,172 @@
+// Whole runs of the program through the real windows: the test answers the
+// setup dialog, the file dialogs and the message boxes as a user would, and
+// compares the text window with the headless velor command's output.
+
+#include "shell/platform/qt/desktop_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <string>
+#include <vector>
+
+#include "modal_driver.h"
+#include "qt_test_support.h"
+#include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/plot_view.h"
+#include "shell/platform/qt/template_dialog.h"
+#include "shell/platform/qt/text_window.h"
+
+namespace velor::qt {
+namespace {
+
+using testing::ChooseItem;
+using testing::ModalDriver;
+using testing::ServeUntil;
+using testing::TypeInto;
+
+const std::string kFixtures = VELOR_QT_FIXTURES;
+const std::string kOnePort = kFixtures + "/one_port_s11.txt";
+const std::string kTwoPort = kFixtures + "/two_port.s2p";
+
+void PressOk(TemplateDialog& dialog) {
+  qobject_cast<QPushButton*>(dialog.Control(platform::kOk))->click();
+}
+
+class DesktopRunTest : public ::testing::Test {
+ protected:
+  // Starts the run and serves the windows until it ends.
+  void RunToEnd() {
+    run.platform().SetClock([] { return platform::LocalDateTime{2026, 12, 16, 9, 5, 7, 0}; });
+    run.Start();
+    ASSERT_TRUE(ServeUntil([this] { return run.finished(); })) << "the run did not end";
+  }
+
+  std::vector<std::string> PlotTitles() {
+    std::vector<std::string> titles;
+    for (PlotView* view : frame.plots()) titles.push_back(view->Title().toStdString());
+    return titles;
+  }
+
+  // The headless command's standard output for the same answers.
+  static std::vector<std::string> HeadlessLines(const QStringList& args) {
+#ifdef VELOR_COMMAND
+    QProcess velor;
+    velor.start(QStringLiteral(VELOR_COMMAND), QStringList{"--no-plots"} + args);
+    EXPECT_TRUE(velor.waitForFinished(30000));
+    EXPECT_EQ(velor.exitCode(), 0) << velor.readAllStandardError().toStdString();
+    std::vector<std::string> lines;
+    for (const QByteArray& line : velor.readAllStandardOutput().split('\n')) {
+      lines.push_back(line.toStdString());
+    }
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+#else
+    ADD_FAILURE() << "the velor command is not built";
+    return {};
+#endif
+  }
+
+  FrameWindow frame;
+  DesktopRun run{frame};
+};
+
+TEST_F(DesktopRunTest, OnePortRunMatchesTheHeadlessCommand) {
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Answer(QMessageBox::Yes, "Load another input data?", "VUVARA message")
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?", "VUVARA message");
+  RunToEnd();
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(run.error().isEmpty()) << run.error().toStdString();
+  EXPECT_FALSE(frame.closed());  // the frame stays for reading
+
+  const std::vector<std::string> lines = frame.text_window().Lines();
+  EXPECT_EQ(lines,
+            HeadlessLines({QString::fromStdString(kOnePort), QString::fromStdString(kOnePort)}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], " Input file type = f, Re(S11), Im(S11)");
+  EXPECT_EQ(frame.about_text().left(17).toStdString(), "VELOR FOR WINDOWS");
+
+  // One plot window per data set, numbered on through the run.
+  EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
+  for (QMdiSubWindow* child : frame.area().subWindowList()) EXPECT_FALSE(child->isHidden());
+}
+
+TEST_F(DesktopRunTest, TwoPortRunHasAPlotWindowPerPort) {
+  ModalDriver driver;
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [](TemplateDialog& d) {
+                                ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1001)),
+                                                       " Touchstone S 2port"));
+                                qobject_cast<QRadioButton*>(d.Control(1008))->click();
+                                PressOk(d);
+                              })
+      .Type(kTwoPort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd();
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(run.error().isEmpty()) << run.error().toStdString();
+  EXPECT_EQ(frame.text_window().Lines(),
+            HeadlessLines({"--input-type", "s2p", "--two-port", QString::fromStdString(kTwoPort)}));
+  EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
+  // Each window holds a whole chart: its texts name the port.
+  for (PlotView* view : frame.plots()) {
+    const std::string port = view->window().unit() == 10 ? "port 1 of 2" : "port 2 of 2";
+    bool found = false;
+    for (const platform::DisplayItem& item : view->window().items()) found |= item.text == port;
+    EXPECT_TRUE(found) << port;
+  }
+}
+
+TEST_F(DesktopRunTest, AFatalErrorIsShownAndEndsTheRun) {
+  ModalDriver driver;
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [](TemplateDialog& d) {
+                                ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1001)),
+                                                       "f, Re(Zin), Im(Zin)"));
+                                PressOk(d);
+                              })
+      .Expect<TemplateDialog>(
+          "second showing",
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1004)), "fifty"));
+            PressOk(d);
+          })
+      .Type(kOnePort)
+      .Expect<QMessageBox>("error box", [](QMessageBox& box) {
+        EXPECT_NE(box.text().indexOf(QStringLiteral("fifty")), -1) << box.text().toStdString();
+        box.button(QMessageBox::Ok)->click();
+      });
+  RunToEnd();
+  EXPECT_TRUE(driver.done());
+  EXPECT_FALSE(run.error().isEmpty());
+}
+
+TEST_F(DesktopRunTest, ClosingTheFrameEndsTheRunWithoutFurtherQuestions) {
+  frame.show();
+  ModalDriver driver;  // nothing after the setup dialog may be shown
+  driver.Expect<TemplateDialog>("setup dialog", [this](TemplateDialog& d) {
+    frame.close();
+    PressOk(d);
+  });
+  RunToEnd();
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(frame.closed());
+  const std::vector<std::string> lines = frame.text_window().Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), " file loading was cancelled");
+}
+
+}  // namespace
+}  // namespace velor::qt

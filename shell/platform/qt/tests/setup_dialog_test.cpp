@@ -1,0 +1,288 @@
+// The setup dialog on screen: the template's controls where the template
+// puts them, the program's defaults, callbacks from the user's changes only,
+// and the second showing.
+
+#include "shell/setup_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "modal_driver.h"
+#include "qt_test_support.h"
+#include "shell/platform/qt/dialog_units.h"
+#include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/qt_platform.h"
+#include "shell/platform/qt/template_dialog.h"
+#include "shell/platform/setup_dialog_template.h"
+
+namespace velor::qt {
+namespace {
+
+using platform::ControlEvent;
+using platform::ControlKind;
+using platform::ControlProperty;
+using testing::ChooseItem;
+using testing::ModalDriver;
+using testing::TypeInto;
+
+class SetupDialogTest : public ::testing::Test {
+ protected:
+  TemplateDialog* Shown() { return frame.findChild<TemplateDialog*>(); }
+
+  FrameWindow frame;
+  QtPlatform platform{frame};
+};
+
+TEST(DialogUnitsTest, ScaleByTheFontsBaseUnits) {
+  struct Case {
+    QRect units;
+    QSize base;
+    QRect pixels;
+  };
+  const Case cases[] = {
+      // a quarter character across, an eighth of a line down
+      {QRect(4, 8, 40, 16), QSize(6, 13), QRect(6, 13, 60, 26)},
+      // halves round away from zero: 355 * 6 / 4 = 532.5, 7 * 13 / 8 = 11.375
+      {QRect(355, 7, 55, 14), QSize(6, 13), QRect(533, 11, 83, 23)},
+      {QRect(0, 0, 1, 1), QSize(7, 15), QRect(0, 0, 2, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units.x());
+    EXPECT_EQ(DialogUnitsToPixels(c.units, c.base), c.pixels);
+  }
+}
+
+TEST(DialogUnitsTest, BaseUnitsComeFromTheDialogFont) {
+  const QSize base = DialogBaseUnits(DialogFont());
+  // An 8-point sans face: about 5 to 7 pixels per average character, 12 to
+  // 15 pixels per line.
+  EXPECT_GE(base.width(), 5);
+  EXPECT_LE(base.width(), 7);
+  EXPECT_GE(base.height(), 12);
+  EXPECT_LE(base.height(), 15);
+}
+
+TEST_F(SetupDialogTest, ControlsStandWhereTheTemplatePutsThem) {
+  std::unique_ptr<platform::Dialog> dialog = platform.LoadDialog(platform::kSetupDialogId);
+  ASSERT_NE(dialog, nullptr);
+  TemplateDialog* shown = Shown();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->windowTitle().toStdString(), kProductNotice);
+  const QSize base = DialogBaseUnits(shown->font());
+
+  int unaddressed = 0;
+  for (const platform::ControlTemplate& control : platform::kSetupDialogTemplate) {
+    SCOPED_TRACE(control.id);
+    if (control.id == 0) {
+      ++unaddressed;
+      continue;
+    }
+    QWidget* widget = shown->Control(control.id);
+    ASSERT_NE(widget, nullptr);
+    const QRect expected =
+        DialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height), base);
+    if (control.kind == ControlKind::kDropDownList) {
+      // A closed list is as high as its font needs.
+      EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
+      EXPECT_EQ(widget->width(), expected.width());
+      auto* list = qobject_cast<QComboBox*>(widget);
+      ASSERT_NE(list, nullptr);
+      EXPECT_FALSE(list->isEditable());
+    } else {
+      EXPECT_EQ(widget->geometry(), expected);
+    }
+    const QString text = QString::fromUtf8(control.text.data(), control.text.size());
+    switch (control.kind) {
+      case ControlKind::kDefaultButton:
+      case ControlKind::kButton: {
+        auto* button = qobject_cast<QPushButton*>(widget);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->isDefault(), control.kind == ControlKind::kDefaultButton);
+        break;
+      }
+      case ControlKind::kLabel:
+        ASSERT_NE(qobject_cast<QLabel*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), text);
+        break;
+      case ControlKind::kEdit:
+        EXPECT_NE(qobject_cast<QLineEdit*>(widget), nullptr);
+        break;
+      case ControlKind::kRadio:
+        ASSERT_NE(qobject_cast<QRadioButton*>(widget), nullptr);
+        EXPECT_EQ(qobject_cast<QRadioButton*>(widget)->text(), text);
+        break;
+      default:
+        break;
+    }
+  }
+  EXPECT_EQ(unaddressed, 3);  // two labels and the banner
+
+  // The labels without ids and the banner are there too, at their places.
+  int placed = 0;
+  for (QWidget* child : shown->findChildren<QWidget*>()) {
+    if (child->property("controlId").toInt() != 0 || !child->property("controlId").isValid()) {
+      continue;
+    }
+    for (const platform::ControlTemplate& control : platform::kSetupDialogTemplate) {
+      if (control.id == 0 &&
+          child->geometry() ==
+              DialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height),
+                                  base)) {
+        ++placed;
+      }
+    }
+  }
+  EXPECT_EQ(placed, 3);
+}
+
+TEST_F(SetupDialogTest, OnlyTheSetupTemplateLoads) {
+  EXPECT_EQ(platform.LoadDialog(102), nullptr);
+  EXPECT_EQ(platform.LoadDialog(0), nullptr);
+}
+
+TEST_F(SetupDialogTest, UserChangesFireCallbacksAndProgramChangesDoNot) {
+  std::unique_ptr<platform::Dialog> dialog = platform.LoadDialog(platform::kSetupDialogId);
+  ASSERT_NE(dialog, nullptr);
+  std::vector<std::pair<int, ControlEvent>> fired;
+  const auto record = [&fired](platform::Dialog&, int control, ControlEvent event) {
+    fired.emplace_back(control, event);
+  };
+  dialog->SetControlNumber(1000, 3);
+  dialog->SetControlText(1000, " short output", 1);
+  dialog->SetControlText(1000, " long output", 2);
+  dialog->SetControlText(1000, " no output file", 3);
+  dialog->SetControlCallback(1000, record, ControlEvent::kSelectionChanged);
+  dialog->SetControlCallback(1004, record, ControlEvent::kTextChanged);
+  dialog->SetControlCallback(1007, record, ControlEvent::kClicked);
+  dialog->SetControlCallback(1008, record, ControlEvent::kClicked);
+
+  // The program's own changes.
+  dialog->SetControlText(1000, " no output file");
+  dialog->SetControlText(1004, "50.0");
+  dialog->SetControlFlag(1007, true, ControlProperty::kSelected);
+  dialog->SetControlFlag(1008, false, ControlProperty::kSelected);
+  EXPECT_TRUE(fired.empty());
+  EXPECT_EQ(dialog->GetControlText(1000, 19), " no output file    ");
+  EXPECT_EQ(dialog->GetControlText(1004, 6), "50.0  ");
+  EXPECT_EQ(dialog->GetControlText(1004, 2), "50");
+  EXPECT_TRUE(dialog->GetControlFlag(1007));
+  EXPECT_FALSE(dialog->GetControlFlag(1008));
+
+  // The user's.
+  TemplateDialog* shown = Shown();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(shown->Control(1000)), " long output"));
+  ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(shown->Control(1004)), "75"));
+  qobject_cast<QRadioButton*>(shown->Control(1008))->click();
+  EXPECT_EQ(dialog->GetControlText(1000, 19), " long output       ");
+  EXPECT_EQ(dialog->GetControlText(1004, 4), "75  ");
+  EXPECT_FALSE(dialog->GetControlFlag(1007));
+  EXPECT_TRUE(dialog->GetControlFlag(1008));
+  ASSERT_GE(fired.size(), 3u);
+  EXPECT_EQ(fired.front(), std::make_pair(1000, ControlEvent::kSelectionChanged));
+  EXPECT_EQ(fired.back(), std::make_pair(1008, ControlEvent::kClicked));
+  const auto typed =
+      std::count(fired.begin(), fired.end(), std::make_pair(1004, ControlEvent::kTextChanged));
+  EXPECT_EQ(typed, 3);  // the old text erased, then two characters typed
+}
+
+TEST_F(SetupDialogTest, RunReturnsTheClosingButtonEachShowing) {
+  std::unique_ptr<platform::Dialog> dialog = platform.LoadDialog(platform::kSetupDialogId);
+  ASSERT_NE(dialog, nullptr);
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("first showing", [](TemplateDialog& d) {
+    qobject_cast<QPushButton*>(d.Control(platform::kOk))->click();
+  });
+  driver.Expect<TemplateDialog>("second showing", [](TemplateDialog& d) {
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  driver.Expect<TemplateDialog>("third showing", [](TemplateDialog& d) { d.close(); });
+  EXPECT_EQ(dialog->Run(), platform::kOk);
+  EXPECT_EQ(dialog->Run(), platform::kCancel);
+  EXPECT_EQ(dialog->Run(), platform::kCancel);  // closed by its frame
+}
+
+TEST_F(SetupDialogTest, ShowsTheProgramsDefaults) {
+  RunSettings settings;
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", [](TemplateDialog& d) {
+    auto* output = qobject_cast<QComboBox*>(d.Control(1000));
+    auto* input = qobject_cast<QComboBox*>(d.Control(1001));
+    auto* impedance = qobject_cast<QLineEdit*>(d.Control(1004));
+    auto* file = qobject_cast<QLineEdit*>(d.Control(1005));
+    ASSERT_TRUE(output && input && impedance && file);
+    EXPECT_EQ(output->count(), 3);
+    EXPECT_EQ(output->currentText().toStdString(), " no output file");
+    EXPECT_EQ(input->count(), 5);
+    EXPECT_EQ(input->itemText(3).toStdString(), " Touchstone S 1port");
+    EXPECT_EQ(input->currentText().toStdString(), "f, Re(S11), Im(S11)");
+    EXPECT_EQ(impedance->text().toStdString(), "50.0");
+    EXPECT_FALSE(impedance->isEnabled());
+    EXPECT_EQ(file->text().toStdString(), "OUT.DAT");
+    EXPECT_FALSE(file->isEnabled());
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(d.Control(1007))->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(d.Control(1008))->isChecked());
+    qobject_cast<QPushButton*>(d.Control(platform::kOk))->click();
+  });
+  DODIALOG(settings, platform);
+  EXPECT_TRUE(driver.done());
+  EXPECT_FALSE(settings.SETUPCANCELLED);
+  EXPECT_EQ(settings.INPUTTYPE, 1);
+  EXPECT_EQ(settings.OUTPUTTEXT, " no output file");
+  EXPECT_EQ(settings.RCTEXT, "50.0");
+  EXPECT_EQ(settings.OUTFILENAME, "OUT.DAT");
+  EXPECT_TRUE(settings.ONEPORT);
+  EXPECT_FALSE(settings.TWOPORT);
+}
+
+TEST_F(SetupDialogTest, AReportAsksForItsFileInASecondShowing) {
+  struct Case {
+    const char* name;
+    int second_button;
+    bool cancelled;
+  };
+  const Case cases[] = {{"OK", platform::kOk, false}, {"Cancel", platform::kCancel, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunSettings settings;
+    ModalDriver driver;
+    driver.Expect<TemplateDialog>("first showing", [](TemplateDialog& d) {
+      ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1000)), " short output"));
+      ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1001)), "f, Re(Zin), Im(Zin)"));
+      qobject_cast<QRadioButton*>(d.Control(1008))->click();
+      qobject_cast<QPushButton*>(d.Control(platform::kOk))->click();
+    });
+    driver.Expect<TemplateDialog>("second showing", [&c](TemplateDialog& d) {
+      auto* impedance = qobject_cast<QLineEdit*>(d.Control(1004));
+      auto* file = qobject_cast<QLineEdit*>(d.Control(1005));
+      EXPECT_TRUE(impedance->isEnabled());
+      EXPECT_EQ(impedance->text().toStdString(), "50.0");
+      EXPECT_TRUE(file->isEnabled());
+      EXPECT_EQ(file->text().toStdString(), "OUT.DAT");
+      ASSERT_TRUE(TypeInto(*impedance, " 75 "));
+      ASSERT_TRUE(TypeInto(*file, "resonator.dat"));
+      qobject_cast<QPushButton*>(d.Control(c.second_button))->click();
+    });
+    DODIALOG(settings, platform);
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(settings.SETUPCANCELLED, c.cancelled);
+    EXPECT_EQ(settings.INPUTTYPE, 2);
+    EXPECT_EQ(settings.OUTPUTTEXT, " short output");
+    EXPECT_EQ(settings.RCTEXT, " 75 ");
+    EXPECT_EQ(settings.OUTFILENAME, "resonator.dat");
+    EXPECT_FALSE(settings.ONEPORT);
+    EXPECT_TRUE(settings.TWOPORT);
+  }
+}
+
+}  // namespace
+}  // namespace velor::qt
