@@ -5,12 +5,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <system_error>
 
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/load_input.h"
 #include "input/reader.h"
 #include "shell/program_state.h"
+
+namespace {
+
+// The number of files the process has open, or -1 where the system does not
+// tell.
+long OpenFiles() {
+  std::error_code error;
+  std::filesystem::directory_iterator fds("/proc/self/fd", error);
+  if (error) return -1;
+  return static_cast<long>(std::distance(fds, std::filesystem::directory_iterator()));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   velor::fuzz::LoadInput input;
@@ -19,11 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto state = std::make_unique<velor::ProgramState>();
   velor::fuzz::FuzzPlatform platform;
   velor::fuzz::PrepareRun(input, *state, platform);
+  const long open_before = OpenFiles();
   const int loads = input.two_data_sets ? 2 : 1;
   for (int i = 0; i < loads && !state->settings.LOADCANCELLED; ++i) {
     velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
                 state->file, platform);
     velor::fuzz::CheckLoaded(*state);
+    // No measurement file stays open once LOAD returns.
+    velor::fuzz::Check(OpenFiles() == open_before, "LOAD left a file open");
   }
   return 0;
 }
