@@ -31,7 +31,10 @@ struct AnalysisResults {
 
   // Whether the fit of the port analysed last failed (too few points, a
   // singular or non-finite system); the plot then shows the data points and
-  // `fit_failure`, a short line saying why, instead of circle and results.
+  // `fit_failure`, a short line saying why (for example "NOT ENOUGH DATA
+  // POINTS FOR THE FIT", no leading blank), instead of circle and results.
+  // The port's PortResult then keeps the values of its previous analysis,
+  // apart from FL, which the start estimate has set.
   bool fit_failed = false;
   std::string fit_failure;
 };
