@@ -34,7 +34,7 @@ struct AnalysisResults {
   // `fit_failure`, a short line saying why (for example "NOT ENOUGH DATA
   // POINTS FOR THE FIT", no leading blank), instead of circle and results.
   // The port's PortResult then keeps the values of its previous analysis,
-  // apart from FL, which the start estimate has set.
+  // apart from FL, which the start estimate and the iterations may have moved.
   bool fit_failed = false;
   std::string fit_failure;
 };
