@@ -49,7 +49,7 @@ std::int32_t OutputLevelOf(const FixedText<19>& text, std::int32_t level) {
 void OpenReport(const RunSettings& settings, text::ReportFile& report,
                 platform::Platform& platform) {
   std::string name(settings.OUTFILENAME.trimmed());
-  if (name.find_first_not_of(' ') == std::string::npos) {
+  if (name.empty()) {
     std::optional<std::string> chosen = platform.AskReportFile();
     if (!chosen || chosen->empty()) {
       throw FatalError("the report file name is blank and no report file was chosen");
