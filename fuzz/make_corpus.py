@@ -80,6 +80,9 @@ def seeds():
     yield "sim_two_files", ONE_PORT[1] | 0x08, plain(points) + "\f" + plain(resonance(k=0.3))
     yield "sim_retry", ONE_PORT[1] | 0x40, "1 2 abc\n"
     yield "sim_two_data_sets", ONE_PORT[4] | 0x80, touchstone(points, "RI")
+    # At the capacity of a port, and one point beyond it.
+    yield "sim_1610_points", ONE_PORT[1], "".join(f"{i} 0 0\n" for i in range(1610))
+    yield "sim_1611_points", ONE_PORT[1], "".join(f"{i} 0 0\n" for i in range(1611))
 
     for folder in ("tests/fixtures/input", "tests/fixtures/e2e", "examples"):
         for path in sorted((ROOT / folder).glob("*")):
