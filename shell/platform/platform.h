@@ -15,7 +15,15 @@ namespace velor::platform {
 // Message box styles and the ids of the buttons a box returns.
 inline constexpr int kAbortRetryIgnore = 2;
 inline constexpr int kYesNo = 4;
-enum ButtonId : int { kOk = 1, kCancel = 2, kAbort = 3, kRetry = 4, kIgnore = 5, kYes = 6, kNo = 7 };
+enum ButtonId : int {
+  kOk = 1,
+  kCancel = 2,
+  kAbort = 3,
+  kRetry = 4,
+  kIgnore = 5,
+  kYes = 6,
+  kNo = 7
+};
 
 struct LocalDateTime {
   std::int16_t year = 0;
