@@ -25,6 +25,7 @@ QMdiSubWindow* AddChild(QMdiArea& area, QWidget* widget, const QString& title) {
   // Closing a child window only hides it: the window list brings it back.
   child->setAttribute(Qt::WA_DeleteOnClose, false);
   child->setWindowTitle(title);
+  child->setWindowIcon(ProgramIcon());
   area.addSubWindow(child);
   return child;
 }

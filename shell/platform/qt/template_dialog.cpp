@@ -5,6 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 
 #include "shell/platform/qt/banner.h"
 #include "shell/platform/qt/dialog_units.h"
@@ -123,7 +126,42 @@ QWidget* TemplateDialog::Control(int id) const {
 }
 
 int TemplateDialog::RunModal() {
+  FitContents();
   return exec() == QDialog::Accepted ? platform::kOk : platform::kCancel;
+}
+
+namespace {
+
+// The width a list needs to show its longest item whole.
+int ListWidthNeeded(const QComboBox& list) {
+  int text_width = 0;
+  for (int i = 0; i < list.count(); ++i) {
+    text_width = std::max(text_width, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = false;
+  return list.style()
+      ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text_width, list.height()), &list)
+      .width();
+}
+
+}  // namespace
+
+void TemplateDialog::FitContents() {
+  // Lists and radio buttons keep their place, but grow to the width their
+  // texts need in this font: the template was laid out for a narrower face.
+  for (const auto& [id, widget] : controls_) {
+    int needed = 0;
+    if (const auto* list = qobject_cast<const QComboBox*>(widget)) {
+      needed = ListWidthNeeded(*list);
+    } else if (qobject_cast<const QRadioButton*>(widget) != nullptr) {
+      needed = widget->sizeHint().width();
+    }
+    if (needed > widget->width()) {
+      widget->resize(std::min(needed, width() - widget->x()), widget->height());
+    }
+  }
 }
 
 void TemplateDialog::SetListCount(int control, int count) {

@@ -48,6 +48,9 @@ class TemplateDialog final : public QDialog {
 
   // Shows the dialog modally: 1 for OK, 2 for Cancel or closing it.
   int RunModal();
+  // Widens the lists and radio buttons whose texts need more room than the
+  // template gives them; their places stay.
+  void FitContents();
 
   void SetListCount(int control, int count);
   void SetText(int control, std::string_view text, int item);

@@ -77,6 +77,10 @@ TEST_F(SetupDialogTest, ControlsStandWhereTheTemplatePutsThem) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->windowTitle().toStdString(), kProductNotice);
   const QSize base = DialogBaseUnits(shown->font());
+  // The lists hold the program's texts when the dialog is shown.
+  dialog->SetControlNumber(1001, 1);
+  dialog->SetControlText(1001, "f, Re(S11), Im(S11)", 1);
+  shown->FitContents();
 
   int unaddressed = 0;
   for (const platform::ControlTemplate& control : platform::kSetupDialogTemplate) {
@@ -89,13 +93,20 @@ TEST_F(SetupDialogTest, ControlsStandWhereTheTemplatePutsThem) {
     ASSERT_NE(widget, nullptr);
     const QRect expected =
         DialogUnitsToPixels(QRect(control.x, control.y, control.width, control.height), base);
-    if (control.kind == ControlKind::kDropDownList) {
-      // A closed list is as high as its font needs.
+    if (control.kind == ControlKind::kDropDownList || control.kind == ControlKind::kRadio) {
+      // Lists and radio buttons keep their places and grow to show their
+      // whole texts; a closed list is as high as its font needs.
       EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
-      EXPECT_EQ(widget->width(), expected.width());
-      auto* list = qobject_cast<QComboBox*>(widget);
-      ASSERT_NE(list, nullptr);
-      EXPECT_FALSE(list->isEditable());
+      EXPECT_GE(widget->width(), expected.width());
+      if (control.kind == ControlKind::kRadio) {
+        EXPECT_GE(widget->width(), widget->sizeHint().width());
+      }
+      if (control.kind == ControlKind::kRadio) {
+        EXPECT_EQ(widget->height(), expected.height());
+      }
+      if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        EXPECT_FALSE(list->isEditable());
+      }
     } else {
       EXPECT_EQ(widget->geometry(), expected);
     }
