@@ -151,7 +151,7 @@ void FrameWindow::PlotChanged(PlotView& view, bool title_changed) {
     const auto found = plot_children_.find(view.window().unit());
     if (found != plot_children_.end()) found->second->setWindowTitle(view.Title());
   }
-  view.update();
+  view.ScheduleRepaint();
 }
 
 PlotView* FrameWindow::ActivePlot() const {

@@ -38,6 +38,13 @@ PlotView::PlotView(int unit, int width, int height, QWidget* parent)
     : QWidget(parent), window_(unit, width, height) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(160, 90);
+  repaint_timer_.setSingleShot(true);
+  repaint_timer_.setInterval(100);
+  connect(&repaint_timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void PlotView::ScheduleRepaint() {
+  if (!repaint_timer_.isActive()) repaint_timer_.start();
 }
 
 QString PlotView::Title() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include "shell/platform/plot_window.h"
@@ -22,6 +23,10 @@ class PlotView final : public QWidget {
   // The window title the program set, without its trailing blanks.
   QString Title() const;
 
+  // Repaints soon: while the program draws a chart of many points, the
+  // window repaints a few times a second rather than after every point.
+  void ScheduleRepaint();
+
   // Asks for a file name and writes the plot in the format.
   void SaveAs(PlotFormat format);
 
@@ -33,6 +38,7 @@ class PlotView final : public QWidget {
 
  private:
   platform::PlotWindow window_;
+  QTimer repaint_timer_;
 };
 
 }  // namespace velor::qt

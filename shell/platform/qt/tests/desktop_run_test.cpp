@@ -168,5 +168,19 @@ TEST_F(DesktopRunTest, ClosingTheFrameEndsTheRunWithoutFurtherQuestions) {
   EXPECT_EQ(lines.back(), " file loading was cancelled");
 }
 
+TEST(DesktopProgramTest, WithoutADisplayItSaysSoAndStops) {
+  QProcess gui;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  gui.setProcessEnvironment(environment);
+  gui.start(QStringLiteral(VELOR_GUI), QStringList{});
+  ASSERT_TRUE(gui.waitForFinished(30000));
+  EXPECT_EQ(gui.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(gui.exitCode(), 1);
+  EXPECT_TRUE(gui.readAllStandardError().startsWith("velor-gui: no display"));
+}
+
 }  // namespace
 }  // namespace velor::qt

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "modal_driver.h"
 #include "shell/platform/qt/frame_window.h"
 #include "shell/platform/qt/plot_export.h"
 #include "shell/platform/qt/plot_painter.h"
@@ -71,9 +72,13 @@ TEST_F(WindowsTest, TextWindowKeepsEveryLineInAFixedPitchFont) {
 
 TEST_F(WindowsTest, AboutBoxShowsTheProgramsText) {
   EXPECT_EQ(platform.SetAboutText("VELOR FOR WINDOWS\nnotice"), 0);
-  EXPECT_EQ(frame.about_text().toStdString(), "VELOR FOR WINDOWS\nnotice");
-  EXPECT_EQ(platform.SetAboutText(std::string(513, 'x')), -1);
-  EXPECT_EQ(frame.about_text().toStdString(), "VELOR FOR WINDOWS\nnotice");
+  EXPECT_EQ(platform.SetAboutText(std::string(513, 'x')), -1);  // too long: kept out
+  testing::ModalDriver driver;
+  driver.Expect<QMessageBox>("About box", [](QMessageBox& box) {
+    EXPECT_EQ(box.text().toStdString(), "VELOR FOR WINDOWS\nnotice");
+    box.accept();
+  });
+  frame.ShowAbout();
 }
 
 TEST_F(WindowsTest, PlotWindowsAreTitledAndListed) {
