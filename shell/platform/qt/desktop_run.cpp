@@ -43,6 +43,12 @@ void DesktopRun::Start() {
 void DesktopRun::OnThreadFinished() {
   finished_ = true;
   error_ = QString::fromStdString(thread_error_);
+  if (error_.isEmpty() && state_->settings.SETUPCANCELLED) {
+    // Cancel in the setup dialog ends the program at once: nothing to read.
+    frame_.close();
+    Q_EMIT Finished();
+    return;
+  }
   if (!error_.isEmpty()) {
     frame_.ShowRunEnded(QStringLiteral("The run stopped with an error."));
     if (!frame_.closed()) {

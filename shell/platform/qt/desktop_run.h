@@ -15,6 +15,8 @@ class FrameWindow;
 // One run of the program over the frame's windows. The program's logic runs
 // on a thread of its own, so the windows stay responsive while it computes
 // or waits for an answer; its platform calls are carried to the GUI thread.
+// When the run ends the frame stays open for reading, unless the user
+// cancelled the setup dialog: the frame then closes too.
 class DesktopRun final : public QObject {
   Q_OBJECT
 

@@ -153,6 +153,20 @@ TEST_F(DesktopRunTest, AFatalErrorIsShownAndEndsTheRun) {
   EXPECT_FALSE(run.error().isEmpty());
 }
 
+TEST_F(DesktopRunTest, CancelInTheSetupDialogEndsTheProgram) {
+  frame.show();
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", [](TemplateDialog& d) {
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  RunToEnd();
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(run.error().isEmpty());
+  EXPECT_TRUE(frame.closed());
+  EXPECT_TRUE(frame.text_window().Lines().empty());
+  EXPECT_TRUE(frame.plots().empty());
+}
+
 TEST_F(DesktopRunTest, ClosingTheFrameEndsTheRunWithoutFurtherQuestions) {
   frame.show();
   ModalDriver driver;  // nothing after the setup dialog may be shown
