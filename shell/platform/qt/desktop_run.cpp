@@ -43,8 +43,11 @@ void DesktopRun::Start() {
 void DesktopRun::OnThreadFinished() {
   finished_ = true;
   error_ = QString::fromStdString(thread_error_);
-  if (error_.isEmpty() && state_->settings.SETUPCANCELLED) {
-    // Cancel in the setup dialog ends the program at once: nothing to read.
+  // Cancel in the setup dialog, or Yes to ending the program rather than
+  // choosing a report file, ends the program at once: nothing to read, and
+  // the user has said so already.
+  if (platform_.ended_by_user() || (error_.isEmpty() && state_->settings.SETUPCANCELLED)) {
+    error_.clear();
     frame_.close();
     Q_EMIT Finished();
     return;

@@ -16,7 +16,8 @@ class FrameWindow;
 // on a thread of its own, so the windows stay responsive while it computes
 // or waits for an answer; its platform calls are carried to the GUI thread.
 // When the run ends the frame stays open for reading, unless the user
-// cancelled the setup dialog: the frame then closes too.
+// ended the program (Cancel in the setup dialog, or Yes to ending it rather
+// than choosing a report file): the frame then closes too.
 class DesktopRun final : public QObject {
   Q_OBJECT
 

@@ -84,10 +84,12 @@ std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRe
 }
 
 std::optional<std::string> QtPlatform::AskReportFile() {
-  return gui_.Call([&]() -> std::optional<std::string> {
+  std::optional<std::string> chosen = gui_.Call([&]() -> std::optional<std::string> {
     if (frame_.closed()) return std::nullopt;
     return AskReportFileName(&frame_);
   });
+  if (!chosen) ended_by_user_ = true;
+  return chosen;
 }
 
 void QtPlatform::OpenChildWindow(int unit) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,10 @@ class PlotView;
 class QtPlatform final : public platform::Platform {
  public:
   explicit QtPlatform(FrameWindow& frame);
+
+  // True once the user answered Yes to ending the program instead of
+  // choosing a report file.
+  bool ended_by_user() const { return ended_by_user_; }
 
   // Replaces the local clock (tests).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -59,6 +64,7 @@ class QtPlatform final : public platform::Platform {
   FrameWindow& frame_;
   GuiThread gui_;
   std::function<platform::LocalDateTime()> clock_;
+  std::atomic<bool> ended_by_user_ = false;
 };
 
 // The local clock.

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <string>
 #include <vector>
 
@@ -165,6 +168,46 @@ TEST_F(DesktopRunTest, CancelInTheSetupDialogEndsTheProgram) {
   EXPECT_TRUE(frame.closed());
   EXPECT_TRUE(frame.text_window().Lines().empty());
   EXPECT_TRUE(frame.plots().empty());
+}
+
+TEST_F(DesktopRunTest, ABlankReportFileNameIsAskedFor) {
+  struct Case {
+    const char* name;
+    bool choose;
+  };
+  const Case cases[] = {{"a report file chosen", true}, {"the program ended", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir folder;
+    const std::string report = QDir(folder.path()).filePath("report.dat").toStdString();
+    FrameWindow frame;
+    frame.show();
+    DesktopRun run(frame);
+    ModalDriver driver;
+    driver
+        .Expect<TemplateDialog>(
+            "setup dialog",
+            [](TemplateDialog& d) {
+              ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1000)), " short output"));
+              PressOk(d);
+            })
+        .Expect<TemplateDialog>("second showing", [](TemplateDialog& d) {
+          ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1005)), ""));
+          PressOk(d);
+        });
+    if (c.choose) {
+      driver.Type(report).Type(kOnePort).Answer(QMessageBox::No);
+    } else {
+      driver.CancelFileDialog().Answer(QMessageBox::Yes,
+                                       "No report file was chosen. End the program?");
+    }
+    run.Start();
+    ASSERT_TRUE(ServeUntil([&run] { return run.finished(); }));
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(run.error().isEmpty()) << run.error().toStdString();
+    EXPECT_EQ(frame.closed(), !c.choose);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(report)), c.choose);
+  }
 }
 
 TEST_F(DesktopRunTest, ClosingTheFrameEndsTheRunWithoutFurtherQuestions) {
