@@ -37,7 +37,9 @@ const FormatChoice& ChoiceFor(PlotFormat format) {
 PlotView::PlotView(int unit, int width, int height, QWidget* parent)
     : QWidget(parent), window_(unit, width, height) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setMinimumSize(160, 90);
+  // Smaller, and the chart's texts (22 pixels high in a window of the
+  // default size) would no longer be readable.
+  setMinimumSize(640, 360);
   repaint_timer_.setSingleShot(true);
   repaint_timer_.setInterval(100);
   connect(&repaint_timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -56,7 +58,7 @@ QString PlotView::Title() const {
 
 QSize PlotView::sizeHint() const {
   // Half the picture's size: room for the text window and a few plots.
-  return {std::max(window_.width() / 2, 160), std::max(window_.height() / 2, 90)};
+  return {window_.width() / 2, window_.height() / 2};
 }
 
 void PlotView::paintEvent(QPaintEvent* /*event*/) {
