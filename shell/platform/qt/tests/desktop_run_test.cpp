@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -57,11 +58,18 @@ class DesktopRunTest : public ::testing::Test {
     return titles;
   }
 
-  // The headless command's standard output for the same answers.
-  static std::vector<std::string> HeadlessLines(const QStringList& args) {
+  // The headless command's standard output for the same answers; its plot
+  // files go to `plot_dir` when one is given, drawn at the run's clock.
+  static std::vector<std::string> HeadlessLines(const QStringList& args,
+                                                const QString& plot_dir = {}) {
 #ifdef VELOR_COMMAND
     QProcess velor;
-    velor.start(QStringLiteral(VELOR_COMMAND), QStringList{"--no-plots"} + args);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SOURCE_DATE_EPOCH", "1797411907");  // 2026-12-16 09:05:07 UTC
+    velor.setProcessEnvironment(environment);
+    const QStringList plots =
+        plot_dir.isEmpty() ? QStringList{"--no-plots"} : QStringList{"--plot-dir", plot_dir};
+    velor.start(QStringLiteral(VELOR_COMMAND), plots + args);
     EXPECT_TRUE(velor.waitForFinished(30000));
     EXPECT_EQ(velor.exitCode(), 0) << velor.readAllStandardError().toStdString();
     std::vector<std::string> lines;
@@ -119,15 +127,21 @@ TEST_F(DesktopRunTest, TwoPortRunHasAPlotWindowPerPort) {
   RunToEnd();
   EXPECT_TRUE(driver.done());
   EXPECT_TRUE(run.error().isEmpty()) << run.error().toStdString();
+  QTemporaryDir plot_dir;
   EXPECT_EQ(frame.text_window().Lines(),
-            HeadlessLines({"--input-type", "s2p", "--two-port", QString::fromStdString(kTwoPort)}));
+            HeadlessLines({"--input-type", "s2p", "--two-port", QString::fromStdString(kTwoPort)},
+                          plot_dir.path()));
   EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
-  // Each window holds a whole chart: its texts name the port.
+  // Each window holds the chart the headless command draws, item for item.
   for (PlotView* view : frame.plots()) {
     const std::string port = view->window().unit() == 10 ? "port 1 of 2" : "port 2 of 2";
     bool found = false;
     for (const platform::DisplayItem& item : view->window().items()) found |= item.text == port;
     EXPECT_TRUE(found) << port;
+    QFile headless(
+        QDir(plot_dir.path()).filePath(QStringLiteral("plot-%1.svg").arg(view->window().unit())));
+    ASSERT_TRUE(headless.open(QIODevice::ReadOnly)) << headless.fileName().toStdString();
+    EXPECT_EQ(platform::RenderSvg(view->window()), headless.readAll().toStdString());
   }
 }
 
