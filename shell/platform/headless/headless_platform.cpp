@@ -79,7 +79,9 @@ int HeadlessPlatform::ShowMessageBox(std::string_view text, std::string_view cap
     answer = next_file_ < config_.files.size() ? kYes : kNo;
     read_error_pending_ = false;
   } else if (style == kAbortRetryIgnore) {
-    answer = config_.retry_on_read_error ? kRetry : kAbort;
+    // Retry takes the next file; when the program asks for none, give up.
+    answer = config_.retry_on_read_error && !retried_same_file_ ? kRetry : kAbort;
+    retried_same_file_ = answer == kRetry;
     read_error_pending_ = true;
   }
   err_ << caption << ": " << text << " [" << ButtonName(answer) << "]\n";
@@ -105,6 +107,7 @@ void HeadlessPlatform::ReportUnappliedActions() {
 
 std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileRequest& request) {
   namespace fs = std::filesystem;
+  retried_same_file_ = false;
   if (next_file_ >= config_.files.size()) {
     err_ << "Open file: no file left, cancelled\n";
     return std::nullopt;

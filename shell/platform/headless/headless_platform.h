@@ -85,6 +85,10 @@ class HeadlessPlatform final : public Platform {
   std::string about_text_;
   std::size_t next_file_ = 0;
   bool read_error_pending_ = false;
+  // A Retry was answered and no file has been asked for since: the program
+  // reads the same file again (port 2 of a two-port Touchstone file), so
+  // another Retry would loop for ever.
+  bool retried_same_file_ = false;
   std::optional<ActionUser> dialog_user_;
   std::optional<PlotWindow> window_;
 };
