@@ -7,42 +7,11 @@
 #include <memory>
 
 #include "analysis/velor.h"
+#include "null_platform.h"
 #include "shell/program_state.h"
 #include "text/line_sink.h"
 
 namespace {
-
-using velor::platform::Dialog;
-using velor::platform::LocalDateTime;
-using velor::platform::OpenFileRequest;
-using velor::platform::WindowConfig;
-
-// A platform that shows and draws nothing, with a fixed clock.
-class NullPlatform final : public velor::platform::Platform {
- public:
-  void WriteTextLine(std::string_view) override {}
-  int SetAboutText(std::string_view) override { return 0; }
-  int ShowMessageBox(std::string_view, std::string_view, int) override { return 0; }
-  std::unique_ptr<Dialog> LoadDialog(int) override { return nullptr; }
-  std::optional<std::string> OpenFileDialog(const OpenFileRequest&) override { return {}; }
-  std::optional<std::string> AskReportFile() override { return {}; }
-  void OpenChildWindow(int) override {}
-  bool ConfigureWindow(const WindowConfig&) override { return true; }
-  bool QueryWindow(WindowConfig&) override { return true; }
-  bool SetWindowListMenu(int) override { return true; }
-  std::uint32_t SetBackColour(std::uint32_t) override { return 0; }
-  std::uint32_t SetDrawColour(std::uint32_t) override { return 0; }
-  void ClearWindow(int) override {}
-  void SetViewArea(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  bool SetWorldCoords(bool, double, double, double, double) override { return true; }
-  void MovePen(double, double) override {}
-  bool DrawLineTo(double, double) override { return true; }
-  bool DrawEllipse(std::int16_t, double, double, double, double) override { return true; }
-  int LoadFontList() override { return 1; }
-  int PickFont(std::string_view) override { return 0; }
-  void DrawTextAt(std::string_view) override {}
-  LocalDateTime LocalTime() override { return {2026, 12, 16, 9, 5, 7, 0}; }
-};
 
 class NullPlotter final : public velor::PortPlotter {
  public:
@@ -82,7 +51,7 @@ std::unique_ptr<velor::ProgramState> FullPort() {
 
 void Analyse(benchmark::State& bench, int level) {
   auto state = FullPort();
-  NullPlatform platform;
+  velor::bench::NullPlatform platform;
   NullPlotter plotter;
   CountingSink report;
   for (auto _ : bench) {

@@ -12,47 +12,10 @@
 #include <string>
 
 #include "input/reader.h"
+#include "null_platform.h"
 #include "shell/program_state.h"
 
 namespace {
-
-using velor::platform::Platform;
-
-// Answers every file dialog with one path and swallows all output.
-class FileAnsweringPlatform final : public Platform {
- public:
-  explicit FileAnsweringPlatform(std::string path) : path_(std::move(path)) {}
-
-  void WriteTextLine(std::string_view) override {}
-  int SetAboutText(std::string_view) override { return 0; }
-  int ShowMessageBox(std::string_view, std::string_view, int) override {
-    return velor::platform::kAbort;
-  }
-  std::unique_ptr<velor::platform::Dialog> LoadDialog(int) override { return nullptr; }
-  std::optional<std::string> OpenFileDialog(const velor::platform::OpenFileRequest&) override {
-    return path_;
-  }
-  std::optional<std::string> AskReportFile() override { return std::nullopt; }
-  void OpenChildWindow(int) override {}
-  bool ConfigureWindow(const velor::platform::WindowConfig&) override { return true; }
-  bool QueryWindow(velor::platform::WindowConfig&) override { return true; }
-  bool SetWindowListMenu(int) override { return true; }
-  std::uint32_t SetBackColour(std::uint32_t) override { return 0; }
-  std::uint32_t SetDrawColour(std::uint32_t) override { return 0; }
-  void ClearWindow(int) override {}
-  void SetViewArea(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  bool SetWorldCoords(bool, double, double, double, double) override { return true; }
-  void MovePen(double, double) override {}
-  bool DrawLineTo(double, double) override { return true; }
-  bool DrawEllipse(std::int16_t, double, double, double, double) override { return true; }
-  int LoadFontList() override { return 1; }
-  int PickFont(std::string_view) override { return 0; }
-  void DrawTextAt(std::string_view) override {}
-  velor::platform::LocalDateTime LocalTime() override { return {}; }
-
- private:
-  std::string path_;
-};
 
 // A Touchstone file of MAXPOINTS points around 2.45 GHz, written as an
 // analyser writes it: comments, the option line, one point per line.
@@ -77,7 +40,7 @@ void Read(benchmark::State& bench, int input_type, bool two_port, int values_per
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.INPUTTYPE = input_type;
   state->settings.TWOPORT = two_port;
-  FileAnsweringPlatform platform(path);
+  velor::bench::NullPlatform platform(path);
   for (auto _ : bench) {
     velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
                 state->file, platform);
