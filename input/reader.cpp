@@ -76,6 +76,27 @@ bool Rewind(text::FileLineSource& source, const std::string& path, Failure& fail
   return false;
 }
 
+// Reads the data lines, when the header left the file at them, and counts
+// the complete points into NPOINTS. False with `failure` set when the data
+// cannot be read.
+bool ReadPoints(text::FileLineSource& source, bool at_data, PointLayout layout,
+                const std::string& path, ReaderState& reader, MeasurementSet& set,
+                FixedText<3>* funit, Failure& failure) {
+  if (at_data) {
+    const DataEnd end = ReadDataLines(source, layout, reader, set, funit);
+    if (end != DataEnd::kEndOfFile) {
+      failure = FailureOf(end, path);
+      return false;
+    }
+  }
+  if (source.failed()) {
+    failure.text = CannotRead(path, source.error());
+    return false;
+  }
+  set.NPOINTS = reader.n - 1;
+  return true;
+}
+
 // The three header lines of an HP Lotus file, echoed. False when the file
 // ends before them.
 bool ReadLotusHeader(Load& load, text::LineSource& source) {
@@ -123,19 +144,10 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
   }
 
   MeasurementSet& set = load.data.PORTDATA[port];
-  if (at_data) {
-    const DataEnd end =
-        ReadDataLines(source, PointLayout::kFirstPair, reader, set, &load.data.FUNIT);
-    if (end != DataEnd::kEndOfFile) {
-      failure = FailureOf(end, path);
-      return false;
-    }
-  }
-  if (source.failed()) {
-    failure.text = CannotRead(path, source.error());
+  if (!ReadPoints(source, at_data, PointLayout::kFirstPair, path, reader, set, &load.data.FUNIT,
+                  failure)) {
     return false;
   }
-  set.NPOINTS = reader.n - 1;
   set.DATAFILE = MakeDataFileName(path);
   return true;
 }
@@ -192,18 +204,9 @@ bool ReadSecondPortOnce(Load& load, Failure& failure) {
   }
 
   MeasurementSet& set = load.data.PORTDATA[2];
-  if (at_data) {
-    const DataEnd end = ReadDataLines(source, PointLayout::kLastPair, reader, set, nullptr);
-    if (end != DataEnd::kEndOfFile) {
-      failure = FailureOf(end, path);
-      return false;
-    }
-  }
-  if (source.failed()) {
-    failure.text = CannotRead(path, source.error());
+  if (!ReadPoints(source, at_data, PointLayout::kLastPair, path, reader, set, nullptr, failure)) {
     return false;
   }
-  set.NPOINTS = reader.n - 1;
   set.DATAFILE = load.data.PORTDATA[1].DATAFILE;
   return true;
 }
