@@ -13,11 +13,13 @@
 namespace velor::fuzz {
 
 // A folder of files that a fuzz target rewrites with every input, for code
-// that reads files by path. It lies in memory (/dev/shm) where the system
-// offers that, else under the temporary folder: on a disk, rewriting a file
-// thousands of times a second waits for the disk. It is named after the
-// process, so parallel fuzzers never share it, and removed when the fuzzer
-// ends normally.
+// that reads files by path, named after the process so that parallel
+// fuzzers never share it. It lies under VELOR_FUZZ_SCRATCH when that is set,
+// else in memory (/dev/shm) where the system offers that, else under the
+// temporary folder: on a disk, rewriting a file thousands of times a second
+// waits for the disk. libFuzzer often ends without running destructors, so
+// whoever runs the fuzzer removes the folder: scripts/fuzz points
+// VELOR_FUZZ_SCRATCH at a folder of its own and removes it afterwards.
 class ScratchFolder {
  public:
   ScratchFolder() : folder_(Base() / ("velor-fuzz-" + std::to_string(::getpid()))) {
@@ -46,6 +48,7 @@ class ScratchFolder {
 
  private:
   static std::filesystem::path Base() {
+    if (const char* chosen = std::getenv("VELOR_FUZZ_SCRATCH"); chosen && *chosen) return chosen;
     std::error_code error;
     if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
       return "/dev/shm";
