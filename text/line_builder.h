@@ -11,7 +11,15 @@ namespace velor::text {
 // ends at the highest column written.
 class LineBuilder {
  public:
+  // Room for a report line, so a line is built without growing its buffer.
+  LineBuilder() { line_.reserve(128); }
+
   void Put(std::string_view chars) {
+    if (column_ == line_.size()) {  // the usual case: writing on at the end
+      line_.append(chars);
+      column_ += chars.size();
+      return;
+    }
     if (column_ > line_.size()) line_.resize(column_, ' ');
     const std::size_t overlap = std::min(chars.size(), line_.size() - column_);
     line_.replace(column_, overlap, chars.substr(0, overlap));
