@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "input/measurement_set.h"
+#include "shell/platform/platform.h"
 #include "text/value.h"
 
 namespace velor {
@@ -23,13 +24,7 @@ struct AnalysisWork {
   std::int32_t NITER = 0;
 
   // Date and time read when a port's analysis starts.
-  std::int16_t year = 0;
-  std::int16_t month = 0;
-  std::int16_t day = 0;
-  std::int16_t hour = 0;
-  std::int16_t minute = 0;
-  std::int16_t second = 0;
-  std::int16_t hundredths = 0;
+  platform::LocalDateTime clock;
 
   // The weighted fit.
   std::array<float, MAXPOINTS + 1> P{};         // weights

@@ -55,14 +55,7 @@ void EstimateStart(AnalysisResults& results, AnalysisWork& work) {
 }
 
 void ReadClock(AnalysisWork& work, platform::Platform& platform) {
-  const platform::LocalDateTime now = platform.LocalTime();
-  work.year = now.year;
-  work.month = now.month;
-  work.day = now.day;
-  work.hour = now.hour;
-  work.minute = now.minute;
-  work.second = now.second;
-  work.hundredths = now.hundredths;
+  work.clock = platform.LocalTime();
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ void WriteHeader(text::LineSink& out, const AnalysisWork& work, const RunSetting
   const ReportFormats& f = Formats();
   WriteLines(out, f.banner);
   text::WriteFormatted(out, f.date_time,
-                       {work.month, work.day, work.year, work.hour, work.minute, work.second});
+                       {work.clock.month, work.clock.day, work.clock.year, work.clock.hour,
+                        work.clock.minute, work.clock.second});
   if (settings.ONEPORT) {
     text::WriteFormatted(out, f.one_port, {data.PORTDATA[1].DATAFILE.view(), settings.NPLOT});
     if (settings.INPUTTYPE == 2) text::WriteFormatted(out, f.rc, {settings.RC});

@@ -119,12 +119,12 @@ TEST_F(Preparation, NormalisedFrequencies) {
 TEST_F(Preparation, ReadsTheClock) {
   platform.clock = {2027, 1, 2, 3, 4, 5, 6};
   Prepare({{1.0, 0.1F, 0}});
-  EXPECT_EQ(work().year, 2027);
-  EXPECT_EQ(work().month, 1);
-  EXPECT_EQ(work().day, 2);
-  EXPECT_EQ(work().hour, 3);
-  EXPECT_EQ(work().minute, 4);
-  EXPECT_EQ(work().second, 5);
+  EXPECT_EQ(work().clock.year, 2027);
+  EXPECT_EQ(work().clock.month, 1);
+  EXPECT_EQ(work().clock.day, 2);
+  EXPECT_EQ(work().clock.hour, 3);
+  EXPECT_EQ(work().clock.minute, 4);
+  EXPECT_EQ(work().clock.second, 5);
 }
 
 }  // namespace
