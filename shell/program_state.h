@@ -2,6 +2,8 @@
 
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
+#include "analysis/fit_options.h"
+#include "analysis/results_record.h"
 #include "input/measurement_set.h"
 #include "input/reader_state.h"
 #include "shell/file_dialog.h"
@@ -20,6 +22,10 @@ struct ProgramState {
   ReaderState reader;
   AnalysisResults results;
   AnalysisWork work;
+  // Set by the front end before the run: the readings beyond the classic
+  // fit, and who is told of each result as it is complete (may be null).
+  FitOptions fit_options;
+  ResultsObserver* results_observer = nullptr;
 };
 
 }  // namespace velor

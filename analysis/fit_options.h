@@ -1,0 +1,25 @@
+#pragma once
+
+namespace velor {
+
+// Readings beyond the classic fit, each chosen by the user. All off by
+// default; with all off every output is the classic one, byte for byte.
+struct FitOptions {
+  // Refit on the points within FL +- fit_band * FL / QL; 0 uses the whole sweep.
+  double fit_band = 0.0;
+  // Read the detuned reflection's magnitude as the loss of an uncalibrated
+  // line in front of a lossless coupling.
+  bool line_loss = false;
+  // Fit a seventh term: the phase slope of a uniform uncalibrated line.
+  bool line_length = false;
+  // Minimise the distance to the fractional model itself after the classic fit.
+  bool refine = false;
+  // Standard uncertainties (1 sigma) from the refined fit's covariance.
+  bool statistical_uncertainty = false;
+
+  bool Any() const {
+    return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty;
+  }
+};
+
+}  // namespace velor

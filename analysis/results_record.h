@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velor {
+
+// One analysed port as programs read it: the values the report prints, at
+// full precision, with what the analysis said about them.
+struct PortRecord {
+  int data_set = 0;            // 1, 2, ... in the order of the run
+  int port = 0;                // 1 or 2
+  std::string file;            // absolute path of the measurement file
+  int points = 0;              // points analysed
+  std::string frequency_unit;  // the unit word as the file writes it
+  float FL = 0.0F;
+  float QL = 0.0F;
+  float DQL = 0.0F;
+  float Q0 = 0.0F;
+  float DQ0 = 0.0F;
+  float K = 0.0F;
+  float DK = 0.0F;
+  float KS = 0.0F;
+  bool lossy = false;             // coupling class: lossy or lossless
+  float detuned_magnitude = 0.0F;  // |S11| of the detuned point
+  std::vector<std::string> warnings;  // warning texts, as the report prints them
+  std::string fit_failure;            // empty when the port was fitted
+  int plot_number = 0;
+};
+
+// The two-port averages of one data set.
+struct AveragesRecord {
+  int data_set = 0;
+  float QL = 0.0F;
+  float DQL = 0.0F;
+  float Q0 = 0.0F;
+  float DQ0 = 0.0F;
+  float K1 = 0.0F;  // combined couplings
+  float DK1 = 0.0F;
+  float K2 = 0.0F;
+  float DK2 = 0.0F;
+  std::vector<std::string> warnings;
+};
+
+// Told of each record as soon as it is complete: after each port's analysis,
+// and after the averages of a two-port data set.
+class ResultsObserver {
+ public:
+  virtual ~ResultsObserver() = default;
+  virtual void PortAnalysed(const PortRecord& record) = 0;
+  virtual void AveragesFormed(const AveragesRecord& record) = 0;
+};
+
+}  // namespace velor
