@@ -106,18 +106,26 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
 
   settings.NPLOT = 10;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
-  for (;;) {
-    LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
-    if (settings.LOADCANCELLED) return;
-    EchoPlotNumbers(settings, window);
-    if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
-    VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-          platform, plotter);
-    if (report_file.is_open()) report_file.Flush();
-    if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
-        platform::kYes) {
-      break;
+  try {
+    for (;;) {
+      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file,
+           platform);
+      if (settings.LOADCANCELLED) return;
+      EchoPlotNumbers(settings, window);
+      if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
+      VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
+            platform, plotter);
+      report_file.MarkWhole();
+      if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
+                                  platform::kYesNo) != platform::kYes) {
+        break;
+      }
     }
+  } catch (...) {
+    // A run stopped part-way leaves no half report behind: only the reports
+    // of the data sets finished stay.
+    report_file.DiscardPart();
+    throw;
   }
   report_file.Close();
 }
