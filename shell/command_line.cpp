@@ -220,12 +220,10 @@ std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams
 }
 
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
-  // 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
-  constexpr std::int64_t kLast = 253402300799;
   std::int64_t seconds = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLast) {
+  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLastSourceDateEpoch) {
     return std::nullopt;
   }
   return seconds;

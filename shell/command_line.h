@@ -42,6 +42,9 @@ struct StandardStreams;
 // first failure, or an empty text.
 std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams& streams);
 
+// 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
+inline constexpr std::int64_t kLastSourceDateEpoch = 253402300799;
+
 // The value of SOURCE_DATE_EPOCH: whole seconds since 1970-01-01 UTC, from 0
 // to the end of the year 9999; nothing for any other text.
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text);

@@ -1,5 +1,6 @@
 #include "shell/divori.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "shell/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
+#include "text/free_form_number.h"
 #include "text/line_source.h"
 #include "text/report_file.h"
 
@@ -64,8 +66,18 @@ void ReadRC(RunSettings& settings) {
   text::TextLineSource source(settings.RCTEXT.view());
   float rc = settings.RC;
   if (text::ReadFreeForm(source, 1, {&rc}) != text::ReadResult::kSuccess) {
-    throw FatalError("the characteristic impedance \"" + std::string(settings.RCTEXT.trimmed()) +
-                     "\" is not a number");
+    const std::string typed(settings.RCTEXT.trimmed());
+    // The first number is the one read: is it one too large for its field?
+    std::string_view first = typed;
+    first.remove_prefix(std::min(first.find_first_not_of(" \t"), first.size()));
+    first = first.substr(0, first.find_first_of(" \t,/"));
+    float ignored = 0.0f;
+    if (text::ParseFreeFormNumber(first, ignored) == text::NumberResult::kOverflow) {
+      throw FatalError("the characteristic impedance \"" + typed +
+                       "\" is out of range: it must lie between -3.4028235E+38 and "
+                       "3.4028235E+38");
+    }
+    throw FatalError("the characteristic impedance \"" + typed + "\" is not a number");
   }
   settings.RC = rc;
 }

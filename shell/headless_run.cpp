@@ -43,6 +43,13 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   if (source_date_epoch != nullptr) {
     line.config.fixed_time = ParseSourceDateEpoch(source_date_epoch);
     if (!line.config.fixed_time) {
+      const std::string_view text(source_date_epoch);
+      const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+      if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        return UsageError(err, "SOURCE_DATE_EPOCH '" + std::string(text) +
+                                   "' is out of range: it must lie between 0 and " +
+                                   std::to_string(kLastSourceDateEpoch) + " seconds");
+      }
       return UsageError(err, "SOURCE_DATE_EPOCH is not a whole number of seconds: '" +
                                  std::string(source_date_epoch) + "'");
     }
