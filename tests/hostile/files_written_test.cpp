@@ -200,5 +200,29 @@ TEST_F(FilesWrittenTest, AClosedPipeStopsTheRunAfterWritingThePlotsDrawn) {
   EXPECT_EQ(Read("r.dat"), one);
 }
 
+// From plot 1000 on, the report's three-digit field shows "***": the run
+// says once where the full numbers are.
+TEST_F(FilesWrittenTest, PlotNumbersBeyondThreeDigitsAreExplained) {
+  std::vector<std::string> args = {"--report", "short", "--report-file", "r.dat"};
+  args.insert(args.end(), 991, "data.txt");
+  const std::string note =
+      "velor: note: plot numbers from 1000 on do not fit the three digits that the report and "
+      "the plots give them, which show \"***\" instead; the text window's PLOT NUMBER lines and "
+      "the plot files (plot-1000.svg and on) carry the full numbers\n";
+  CommandResult run = RunVelor(args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find(" PLOT NUMBER NPLOT=         1000\n"), std::string::npos);
+  EXPECT_NE(Read("r.dat").find(" CORRESPONDING PLOT # ***\r\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(Path("plot-1000.svg")));
+  const std::size_t at = run.err.find(note);
+  ASSERT_NE(at, std::string::npos) << run.err.substr(run.err.size() - 500);
+  EXPECT_EQ(run.err.find(note, at + 1), std::string::npos);  // once
+
+  args.insert(args.begin(), "--no-plots");
+  run = RunVelor(args);
+  EXPECT_NE(run.err.find("the text window's PLOT NUMBER lines carry the full numbers\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace velor::testing

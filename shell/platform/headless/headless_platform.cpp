@@ -187,11 +187,14 @@ void HeadlessPlatform::Finish() { WritePlot(); }
 void HeadlessPlatform::OpenChildWindow(int unit) {
   WritePlot();
   if (unit >= 1000 && !told_wide_plot_numbers_) {
+    // The report and the plot keep their three-digit fields; say where the
+    // full numbers are, so a report's "***" can be matched to its file.
     told_wide_plot_numbers_ = true;
     err_ << "velor: note: plot numbers from 1000 on do not fit the three digits that the report "
             "and the plots give them, which show \"***\" instead; the text window's PLOT NUMBER "
-            "lines and the plot files ("
-         << PlotFileName(unit) << " and on) carry the full numbers\n";
+            "lines";
+    if (config_.write_plots) err_ << " and the plot files (" << PlotFileName(unit) << " and on)";
+    err_ << " carry the full numbers\n";
   }
   window_.emplace(unit, config_.window_width, config_.window_height);
 }
