@@ -64,8 +64,8 @@ Complex ScaledDiv(Complex a, Complex b) {
   const Complex q = TextbookDiv<Complex, Real>(a, b);
   const bool den_overflows = std::isinf(b.re * b.re + b.im * b.im);
   if (std::isfinite(q.re) && std::isfinite(q.im) && !den_overflows) return q;
-  const bool finite_operands = std::isfinite(a.re) && std::isfinite(a.im) &&
-                               std::isfinite(b.re) && std::isfinite(b.im);
+  const bool finite_operands =
+      std::isfinite(a.re) && std::isfinite(a.im) && std::isfinite(b.re) && std::isfinite(b.im);
   const bool nonzero = (b.re != 0 || b.im != 0) && (a.re != 0 || a.im != 0);
   if (!finite_operands || !nonzero) return q;
   const int ea = ExponentOf(a);

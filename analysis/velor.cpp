@@ -1,6 +1,7 @@
 #include "analysis/velor.h"
 
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
@@ -8,6 +9,7 @@
 #include "analysis/fractional_fit.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
+#include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
 #include "text/free_form.h"
 
@@ -35,9 +37,14 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
+  const std::vector<ResultWarning> warnings =
+      NonPhysicalPortWarnings(results, work.iport, ctx.settings);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
+    WriteResultWarnings(ctx.report, warnings);
   }
+  WriteResultWarnings(ctx.window, warnings,
+                      work.NPORT == 2 ? " PORT " + std::to_string(work.iport) + ": " : " ");
   return true;
 }
 

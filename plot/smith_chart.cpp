@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/complex_arith.h"
+#include "analysis/result_warnings.h"
 #include "plot/graphics_mode.h"
 #include "text/formatted_writer.h"
 
@@ -180,6 +181,12 @@ void DrawTexts(ChartPen& pen, platform::Platform& platform, double left, int ipo
   // |S11| of exactly 1 is not warned about.
   if (results.DS >= 0.1F) pen.Text(left, -0.5, "!UNRELIABLE INPUT DATA!");
   if (results.ABSS11 > 1.0F) pen.Text(left, -0.6, "WARNING: Abs(S11) > 1");
+  // Results that cannot be physical, one line each below.
+  double y = -0.7;
+  for (const ResultWarning& warning : NonPhysicalPortWarnings(results, iport, settings)) {
+    pen.Text(left, y, warning.plot_text);
+    y -= 0.1;
+  }
 }
 
 }  // namespace

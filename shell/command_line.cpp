@@ -223,7 +223,8 @@ std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
   std::int64_t seconds = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLastSourceDateEpoch) {
+  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 ||
+      seconds > kLastSourceDateEpoch) {
     return std::nullopt;
   }
   return seconds;

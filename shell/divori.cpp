@@ -120,16 +120,15 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
   try {
     for (;;) {
-      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file,
-           platform);
+      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
       if (settings.LOADCANCELLED) return;
       EchoPlotNumbers(settings, window);
       if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
       VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
             platform, plotter);
       report_file.MarkWhole();
-      if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
-                                  platform::kYesNo) != platform::kYes) {
+      if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
+          platform::kYes) {
         break;
       }
     }

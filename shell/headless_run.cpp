@@ -8,8 +8,8 @@
 #include <string>
 
 #include "shell/command_line.h"
-#include "shell/file_clashes.h"
 #include "shell/divori.h"
+#include "shell/file_clashes.h"
 #include "shell/program_state.h"
 #include "text/fatal_error.h"
 

@@ -39,10 +39,10 @@ TEST(ComplexDivision, ScalesWhereTheSquaresLeaveTheRange) {
     Complex64 b;
   };
   const Case cases[] = {
-      {{3.0, 4.0}, {3e20, -4e20}},        // float squares overflow
-      {{3e-30, 4e-30}, {1e-25, 2e-25}},   // float squares underflow to zero
-      {{1e30, -1e30}, {2e30, 1e30}},      // float products overflow
-      {{1e-40, 0.0}, {1e-42, 1e-42}},     // subnormal operands
+      {{3.0, 4.0}, {3e20, -4e20}},       // float squares overflow
+      {{3e-30, 4e-30}, {1e-25, 2e-25}},  // float squares underflow to zero
+      {{1e30, -1e30}, {2e30, 1e30}},     // float products overflow
+      {{1e-40, 0.0}, {1e-42, 1e-42}},    // subnormal operands
   };
   for (const Case& c : cases) {
     const Complex64 a = Widen(Narrow(c.a));  // as float holds them
