@@ -93,7 +93,7 @@ void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
 
 }  // namespace
 
-void DIVORI(ProgramState& state, platform::Platform& platform) {
+void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
   RunSettings& settings = state.settings;
   DODIALOG(settings, platform);
   if (settings.SETUPCANCELLED) return;
@@ -116,7 +116,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
   Echo(window, "Is it a 1port? ", FixedText<12>(settings.ONEPORT ? "yes" : "no").view());
   Echo(window, "Is it a 2port? ", FixedText<12>(settings.TWOPORT ? "yes" : "no").view());
 
-  settings.NPLOT = 10;
+  settings.NPLOT = first_plot;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
   try {
     for (;;) {
