@@ -139,11 +139,14 @@ TEST_F(VelorRun, PortsThatCannotBeFitted) {
     Run(4);
     EXPECT_TRUE(state->results.fit_failed);
     EXPECT_EQ(state->results.fit_failure, c.reason);
-    EXPECT_EQ(platform.text_lines, std::vector<std::string>{" PORT 1: " + std::string(c.reason)});
+    // append(), not "..." + std::string: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on the latter.
+    EXPECT_EQ(platform.text_lines,
+              std::vector<std::string>{std::string(" PORT 1: ").append(c.reason)});
     // After the port heading: the reason, and none of the port's results.
     ASSERT_GE(report.lines.size(), 2U);
     EXPECT_TRUE(Contains(report.lines, "**************** PORT 1 ANALYSIS"));
-    EXPECT_EQ(report.lines.back(), " " + std::string(c.reason));
+    EXPECT_EQ(report.lines.back(), std::string(" ").append(c.reason));
     EXPECT_EQ(report.lines[report.lines.size() - 2], "");
     EXPECT_FALSE(Contains(report.lines, " QL = "));
     EXPECT_FALSE(Contains(report.lines, "COUPLING"));
