@@ -63,9 +63,7 @@ bool RetryAfter(Load& load, const Failure& failure) {
 // failed one.
 void StartPoints(Load& load, MeasurementSet& set) {
   load.reader.n = 1;
-  set.FREQ.fill(0.0);
-  set.DATARE.fill(0.0F);
-  set.DATAIM.fill(0.0F);
+  set.Clear();
 }
 
 // Reopens the file so that reading starts over at its first line.
@@ -229,10 +227,7 @@ void LOAD(bool& LOADCANCELLED, const RunSettings& settings, MeasurementData& dat
   Load load{
       LOADCANCELLED, settings, data, reader, file, platform, platform::TextWindowSink(platform)};
   for (std::size_t port = 1; port <= 2; ++port) {
-    MeasurementSet& set = data.PORTDATA[port];
-    set.FREQ.fill(0.0);
-    set.DATARE.fill(0.0F);
-    set.DATAIM.fill(0.0F);
+    data.PORTDATA[port].Clear();
   }
   data.FUNIT = "   ";
   reader.OPTION = BlankOptionWords();

@@ -22,6 +22,11 @@ std::string Points(int count, int values_per_line) {
   return text;
 }
 
+// The frequency of point i, or 0 where the port's arrays do not reach it.
+double FrequencyOrZero(const MeasurementSet& set, std::size_t i) {
+  return i < set.FREQ.size() ? set.FREQ[i] : 0.0;
+}
+
 bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const std::string& line : lines) {
     if (line.compare(0, prefix.size(), prefix) == 0) return true;
@@ -79,7 +84,7 @@ TEST_F(ReaderTest, RetryOrIgnoreReadsACorrectedFileWithNothingOfTheFirstAttempt)
     EXPECT_EQ(port.DATAIM[1], 0.5F);
     EXPECT_EQ(port.FREQ[2], 2.0);
     EXPECT_EQ(port.DATARE[2], 0.25F);
-    EXPECT_EQ(port.FREQ[3], 0.0);
+    EXPECT_EQ(FrequencyOrZero(port, 3), 0.0);
     EXPECT_EQ(port.DATAFILE.view().substr(0, 20), "empty_value     .txt");
   }
 }
@@ -189,7 +194,7 @@ TEST_F(ReaderTest, FileEndingBeforeItsFirstDataLineHasNoPoints) {
     Load(c.input_type, c.input_type == 5, {Fixture(c.file)});
     EXPECT_FALSE(Cancelled());
     EXPECT_EQ(Port(1).NPOINTS, 0);
-    EXPECT_EQ(Port(1).FREQ[1], 0.0);
+    EXPECT_EQ(FrequencyOrZero(Port(1), 1), 0.0);
     EXPECT_NE(Port(1).DATAFILE.view().substr(0, 4), "    ");
   }
   EXPECT_TRUE(platform.message_boxes.empty());
@@ -205,7 +210,7 @@ TEST_F(ReaderTest, ShortLotusFileEchoesTheHeaderLinesItHas) {
   EXPECT_EQ(platform.text_lines, expected);
 }
 
-TEST_F(ReaderTest, HoldsExactly1610PointsAndRefusesMore) {
+TEST_F(ReaderTest, HoldsExactly99999PointsAndRefusesMore) {
   const std::string full = MakeFile("full.s1p", Points(MAXPOINTS, 3));
   Load(4, false, {full});
   EXPECT_EQ(Port(1).NPOINTS, MAXPOINTS);
@@ -218,10 +223,9 @@ TEST_F(ReaderTest, HoldsExactly1610PointsAndRefusesMore) {
   state = std::make_unique<ProgramState>();
   Load(4, false, {over, Fixture("ri_ghz.s1p")}, {platform::kRetry});
   EXPECT_EQ(ReadErrorBoxes(), 1);
-  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " file holds more than 1610 points: "));
+  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " file holds more than 99999 points: "));
   EXPECT_EQ(Port(1).NPOINTS, 2);
-  EXPECT_EQ(Port(1).FREQ[3], 0.0);
-  EXPECT_EQ(Port(1).FREQ[MAXPOINTS], 0.0);
+  EXPECT_EQ(FrequencyOrZero(Port(1), 3), 0.0);
 }
 
 TEST_F(ReaderTest, TwoPortFileWithTooManyPointsIsRefused) {

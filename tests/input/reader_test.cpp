@@ -28,7 +28,7 @@ void ExpectPoints(const MeasurementSet& set, const std::vector<Point>& points,
     EXPECT_NEAR(set.DATAIM[i + 1], points[i].im, tolerance);
   }
   const std::size_t next = points.size() + 1;
-  if (next <= MAXPOINTS) {
+  if (next < set.FREQ.size()) {
     EXPECT_EQ(set.FREQ[next], 0.0);
     EXPECT_EQ(set.DATARE[next], 0.0F);
     EXPECT_EQ(set.DATAIM[next], 0.0F);
@@ -267,7 +267,7 @@ TEST_F(ReaderTest, EachLoadStartsFromZeroedArrays) {
   // Port 2 is not read in a one-port run: zeroed arrays, old count and name.
   EXPECT_EQ(Port(2).NPOINTS, 5);
   EXPECT_EQ(Port(2).DATAFILE.view(), DataFile("sentinels       .s2p"));
-  for (int i = 1; i <= MAXPOINTS; ++i) {
+  for (std::size_t i = 1; i < Port(2).FREQ.size(); ++i) {
     ASSERT_EQ(Port(2).FREQ[i], 0.0) << i;
     ASSERT_EQ(Port(2).DATARE[i], 0.0F) << i;
     ASSERT_EQ(Port(2).DATAIM[i], 0.0F) << i;
