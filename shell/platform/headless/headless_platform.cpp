@@ -132,8 +132,9 @@ std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileReques
     err_ << "Open file: not a file name, cancelled\n";
     return std::nullopt;
   }
-  // A typed name without extension gets the default one.
-  if (!path.has_extension() && !request.default_extension.empty()) {
+  // A typed name without extension gets the default one, unless it names a
+  // file as it stands (/dev/stdin, a process substitution's /dev/fd/63).
+  if (!path.has_extension() && !request.default_extension.empty() && !fs::exists(path, ec)) {
     path += "." + request.default_extension;
   }
   if (request.folder_must_exist && !fs::is_directory(path.parent_path(), ec)) {
