@@ -197,7 +197,9 @@ void HeadlessPlatform::OpenChildWindow(int unit) {
     if (config_.write_plots) err_ << " and the plot files (" << PlotFileName(unit) << " and on)";
     err_ << " carry the full numbers\n";
   }
-  window_.emplace(unit, config_.window_width, config_.window_height);
+  // Without plot files nobody sees the window: no window, and every drawing
+  // call does nothing.
+  if (config_.write_plots) window_.emplace(unit, config_.window_width, config_.window_height);
 }
 
 bool HeadlessPlatform::ConfigureWindow(const WindowConfig& config) {
