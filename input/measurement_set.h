@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "text/fixed_text.h"
 
@@ -17,6 +18,8 @@ struct MeasurementSet {
   std::int32_t NPOINTS = 0;
   // Base name (16) + extension with its dot (4) + 20 blanks.
   FixedText<40> DATAFILE;
+  // The path of the file the port was read from, as it was opened.
+  std::string path;
 };
 
 // The measurement set of one data set: PORTDATA(1), PORTDATA(2) and the

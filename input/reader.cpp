@@ -149,6 +149,7 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
     return false;
   }
   set.DATAFILE = MakeDataFileName(path);
+  set.path = path;
   return true;
 }
 
@@ -208,6 +209,7 @@ bool ReadSecondPortOnce(Load& load, Failure& failure) {
     return false;
   }
   set.DATAFILE = load.data.PORTDATA[1].DATAFILE;
+  set.path = path;
   return true;
 }
 

@@ -106,13 +106,15 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
 
   settings.NPLOT = 10;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
+  RecordDestination records{state.results_observer, 0};
   for (;;) {
     LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
     if (settings.LOADCANCELLED) return;
+    ++records.data_set;
     EchoPlotNumbers(settings, window);
     if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
     VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-          platform, plotter);
+          platform, plotter, records);
     if (report_file.is_open()) report_file.Flush();
     if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
         platform::kYes) {
