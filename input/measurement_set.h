@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "text/fixed_text.h"
@@ -32,6 +33,8 @@ struct MeasurementSet {
   std::int32_t NPOINTS = 0;
   // Base name (16) + extension with its dot (4) + 20 blanks.
   FixedText<40> DATAFILE;
+  // The path of the file the port was read from, as it was opened.
+  std::string path;
 
   // Room for points 1..count (see MakeRoomForPoints).
   void MakeRoom(int count) {
@@ -44,6 +47,7 @@ struct MeasurementSet {
     FREQ.assign(1, 0.0);
     DATARE.assign(1, 0.0F);
     DATAIM.assign(1, 0.0F);
+    path.clear();
   }
 };
 

@@ -215,6 +215,7 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
                         : ReadPlainFile(load, iport, lines, path, failure);
   if (!read) return false;
   load.data.PORTDATA[port].DATAFILE = MakeDataFileName(path);
+  load.data.PORTDATA[port].path = path;
   return true;
 }
 
@@ -257,6 +258,7 @@ void LOAD(bool& LOADCANCELLED, const RunSettings& settings, MeasurementData& dat
   if (BothPortsFromOneFile(settings)) {
     // Port 2 was read with port 1: S22 of the same points.
     data.PORTDATA[2].DATAFILE = data.PORTDATA[1].DATAFILE;
+    data.PORTDATA[2].path = data.PORTDATA[1].path;
     reader.port_path[2] = reader.port_path[1];
   } else {
     ReadPortFromOwnFile(load, 2);

@@ -111,25 +111,27 @@ TEST_F(SetupDialogTest, ControlsStandWhereTheTemplatePutsThem) {
       EXPECT_EQ(widget->geometry(), expected);
     }
     const QString text = QString::fromUtf8(control.text.data(), control.text.size());
+    // The shown text is the template's, an access key marked or not.
+    const auto shown = [](QString t) { return t.remove('&'); };
     switch (control.kind) {
       case ControlKind::kDefaultButton:
       case ControlKind::kButton: {
         auto* button = qobject_cast<QPushButton*>(widget);
         ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(shown(button->text()), text);
         EXPECT_EQ(button->isDefault(), control.kind == ControlKind::kDefaultButton);
         break;
       }
       case ControlKind::kLabel:
         ASSERT_NE(qobject_cast<QLabel*>(widget), nullptr);
-        EXPECT_EQ(qobject_cast<QLabel*>(widget)->text(), text);
+        EXPECT_EQ(shown(qobject_cast<QLabel*>(widget)->text()), text);
         break;
       case ControlKind::kEdit:
         EXPECT_NE(qobject_cast<QLineEdit*>(widget), nullptr);
         break;
       case ControlKind::kRadio:
         ASSERT_NE(qobject_cast<QRadioButton*>(widget), nullptr);
-        EXPECT_EQ(qobject_cast<QRadioButton*>(widget)->text(), text);
+        EXPECT_EQ(shown(qobject_cast<QRadioButton*>(widget)->text()), text);
         break;
       default:
         break;

@@ -70,12 +70,13 @@ TEST_F(WindowsTest, TextWindowKeepsEveryLineInAFixedPitchFont) {
   EXPECT_TRUE(QFontInfo(frame.text_window().font()).fixedPitch());
 }
 
-TEST_F(WindowsTest, AboutBoxShowsTheProgramsText) {
+TEST_F(WindowsTest, AboutBoxShowsTheProgramsTextAndVersion) {
   EXPECT_EQ(platform.SetAboutText("VELOR FOR WINDOWS\nnotice"), 0);
   EXPECT_EQ(platform.SetAboutText(std::string(513, 'x')), -1);  // too long: kept out
   testing::ModalDriver driver;
   driver.Expect<QMessageBox>("About box", [](QMessageBox& box) {
-    EXPECT_EQ(box.text().toStdString(), "VELOR FOR WINDOWS\nnotice");
+    EXPECT_EQ(box.text().toStdString(),
+              "VELOR FOR WINDOWS\nnotice\n\nvelor-gui version " VELOR_VERSION);
     box.accept();
   });
   frame.ShowAbout();
