@@ -5,7 +5,10 @@
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
 #include "analysis/data_preparation.h"
+#include "analysis/fit_band.h"
 #include "analysis/fractional_fit.h"
+#include "analysis/reading_report.h"
+#include "analysis/readings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
 #include "analysis/two_port_combination.h"
@@ -16,7 +19,7 @@ namespace {
 
 // Preparation, fit and parameters of port ctx.work.iport, with its report
 // blocks. Returns false when the port could not be fitted.
-bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
+bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
   results.fit_failed = false;
@@ -25,6 +28,10 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   if (work.iport == 1 && ctx.OUTPUTLEVEL >= 2) {
     report::WriteHeader(ctx.report, work, ctx.settings, ctx.data);
   }
+  results.reading[work.iport] = {};
+  const bool beyond_classic = options.Any();
+  FitBand band;
+  if (options.fit_band > 0.0) band = NarrowToFitBand(ctx, options.fit_band);
   const FitFailure failure = FitPort(ctx);
   if (failure != FitFailure::kNone) {
     results.fit_failed = true;
@@ -35,9 +42,12 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
+  if (beyond_classic) ApplyReadings(ctx, options, band);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
+    if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
   }
+  if (beyond_classic) report::WriteReadingLines(ctx.window, results, work.iport, ctx.data.FUNIT);
   return true;
 }
 
@@ -45,7 +55,7 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
 
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter) {
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options) {
   platform::TextWindowSink window(platform);
   AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
   work.NITER = 3;
@@ -53,7 +63,7 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   if (settings.TWOPORT) work.NPORT = 2;
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
-    if (!AnalysePort(ctx, platform)) all_fitted = false;
+    if (!AnalysePort(ctx, options, platform)) all_fitted = false;
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);

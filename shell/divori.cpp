@@ -112,7 +112,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
     EchoPlotNumbers(settings, window);
     if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
     VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-          platform, plotter);
+          platform, plotter, state.fit_options);
     if (report_file.is_open()) report_file.Flush();
     if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
         platform::kYes) {
