@@ -10,9 +10,13 @@ std::complex<double> CircleModel::At(double f) const {
 }
 
 CircleModel CircleFromCoefficients(Complex32 A1, Complex32 A2, Complex32 A3, double F0) {
-  const std::complex<double> a1(A1.re, A1.im);
-  const std::complex<double> a2(A2.re, A2.im);
-  const std::complex<double> a3(A3.re, A3.im);
+  return CircleFromCoefficients(std::complex<double>(A1.re, A1.im),
+                                std::complex<double>(A2.re, A2.im),
+                                std::complex<double>(A3.re, A3.im), F0);
+}
+
+CircleModel CircleFromCoefficients(std::complex<double> a1, std::complex<double> a2,
+                                   std::complex<double> a3, double F0) {
   // 1 + A3 z vanishes at z = -1/A3 = u0 + i/g.
   const std::complex<double> pole = -1.0 / a3;
   CircleModel model;

@@ -32,5 +32,7 @@ struct CircleModel {
 // The circle of the classic fit W(z) = (A1 z + A2) / (1 + A3 z), z the
 // normalised frequency about F0, rewritten as a CircleModel without a line.
 CircleModel CircleFromCoefficients(Complex32 A1, Complex32 A2, Complex32 A3, double F0);
+CircleModel CircleFromCoefficients(std::complex<double> A1, std::complex<double> A2,
+                                   std::complex<double> A3, double F0);
 
 }  // namespace velor

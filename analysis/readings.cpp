@@ -136,12 +136,20 @@ void ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const FitBan
     results.FL[iport] = static_cast<float>(model.LoadedFrequency());
   }
 
-  CouplingRule rule = CouplingRule::kLossless;
-  if (options.line_loss) {
-    rule = CouplingRule::kLineLoss;
-  } else if (results.LOSSY == 1 && std::abs(model.SD) < 1.0) {
-    rule = CouplingRule::kLossy;
+  // The coupling class as the classic reading decides it, from the refined
+  // circle when there is one: lossless when the detuned point cannot be told
+  // apart from the chart's edge.
+  bool lossy = results.LOSSY == 1;
+  if (fit) {
+    const double magnitude = std::abs(model.SD);
+    const Eigen::Vector2d direction(model.SD.real() / magnitude, model.SD.imag() / magnitude);
+    const double sigma =
+        std::sqrt(direction.dot(fit->covariance.topLeftCorner<2, 2>() * direction));
+    lossy = !(magnitude + sigma > 1.0);
   }
+  CouplingRule rule = lossy ? CouplingRule::kLossy : CouplingRule::kLossless;
+  if (options.line_loss) rule = CouplingRule::kLineLoss;
+  if (fit) results.LOSSY = lossy ? 1 : 0;
   if (fit || options.line_loss) {
     const CouplingReading coupling = ReadCoupling(model.SD, model.B, QL, rule);
     results.K[iport] = static_cast<float>(coupling.K);

@@ -3,6 +3,7 @@
 #include <Eigen/LU>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace velor {
@@ -126,6 +127,72 @@ class Problem {
 
 bool AllFinite(const Vector& v) { return v.allFinite(); }
 
+// The circle of a linear fit of W(u) = (A1 u + A2) / (1 + A3 u) to the points
+// turned back by the line's phase tau (u - start.u0); nothing when singular.
+std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<const Complex32> w,
+                                        const CircleModel& start, double tau) {
+  using CMatrix = Eigen::Matrix3cd;
+  using CVector = Eigen::Vector3cd;
+  CMatrix C = CMatrix::Zero();
+  CVector V = CVector::Zero();
+  const double scale = std::abs(start.g);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const double u = start.NormalisedFrequency(f[i]) - start.u0;
+    const Cx wi = Cx(w[i].re, w[i].im) * std::polar(1.0, -tau * u);
+    const double x = scale * u;
+    // The weight of the classic fit's first pass, in loaded half-bandwidths.
+    const double p = 1.0 / ((std::norm(wi) + 1.0) * x * x + 1.0);
+    const Eigen::Vector3cd e(Cx(x, 0.0), Cx(1.0, 0.0), -wi * x);
+    C.noalias() += p * e.conjugate() * e.transpose();
+    V.noalias() += p * e.conjugate() * wi;
+  }
+  const Eigen::FullPivLU<CMatrix> lu(C);
+  if (!lu.isInvertible()) return std::nullopt;
+  const CVector a = lu.solve(V);
+  // A1 x + A2 over 1 + A3 x with x = g u: back to u about start.u0.
+  CircleModel m = CircleFromCoefficients(a(0) * scale, a(1), a(2) * scale, start.fref);
+  m.u0 += start.u0;
+  m.tau = tau;
+  // The points were turned about start.u0, the model turns about its own u0.
+  const Cx turn = std::polar(1.0, tau * (m.u0 - start.u0));
+  m.SD *= turn;
+  m.B *= turn;
+  if (!std::isfinite(m.g) || !std::isfinite(m.u0) || m.g == 0.0) return std::nullopt;
+  return m;
+}
+
+// The plain sum |w - S|^2 of a model: weights from the model would favour
+// a model that weighs everything down.
+double Cost(std::span<const double> f, std::span<const Complex32> w, const CircleModel& m) {
+  double cost = 0.0;
+  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(Cx(w[i].re, w[i].im) - m.At(f[i]));
+  return cost;
+}
+
+// A start for the line's phase slope: the linear fit after turning the
+// points back by each of a range of slopes, the one that fits best. The
+// range turns the sweep by up to 1.5 turns either way.
+CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
+                      const CircleModel& start) {
+  const auto [low, high] = std::minmax_element(f.begin(), f.end());
+  const double span = std::abs(start.NormalisedFrequency(*high) - start.NormalisedFrequency(*low));
+  CircleModel best = start;
+  double best_cost = Cost(f, w, start);
+  if (!(span > 0.0)) return best;
+  constexpr int kSteps = 60;
+  const double limit = 3.0 * 3.141592653589793 / span;
+  for (int k = -kSteps; k <= kSteps; ++k) {
+    const std::optional<CircleModel> m = LinearCircle(f, w, start, limit * k / kSteps);
+    if (!m) continue;
+    const double cost = Cost(f, w, *m);
+    if (std::isfinite(cost) && cost < best_cost) {
+      best_cost = cost;
+      best = *m;
+    }
+  }
+  return best;
+}
+
 // Levenberg-Marquardt from q with the problem's current weights. Returns
 // false when the system is singular or leaves the finite numbers.
 bool Minimise(const Problem& problem, Vector& q, int& iterations) {
@@ -168,16 +235,17 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
   if (points != static_cast<int>(w.size()) || 2 * points <= n) return std::nullopt;
   if (!std::isfinite(start.g) || start.g == 0.0 || !std::isfinite(start.u0)) return std::nullopt;
 
-  Problem problem(f, w, start, n);
-  Vector q = ToScaled(start, problem.scaling());
+  const CircleModel first = fit_line_length ? LineStart(f, w, start) : start;
+  Problem problem(f, w, first, n);
+  Vector q = ToScaled(first, problem.scaling());
   if (!AllFinite(q)) return std::nullopt;
   RefinedFit fit;
   fit.parameters = n;
   for (int pass = 0; pass < kOuterPasses; ++pass) {
-    problem.SetWeights(FromScaled(q, problem.scaling(), start));
+    problem.SetWeights(FromScaled(q, problem.scaling(), first));
     if (!Minimise(problem, q, fit.iterations)) return std::nullopt;
   }
-  fit.model = FromScaled(q, problem.scaling(), start);
+  fit.model = FromScaled(q, problem.scaling(), first);
 
   // Covariance of the weighted estimate for equal noise on every point:
   // s^2 H^-1 (J' P^2 J) H^-1, s^2 from the plain residuals.

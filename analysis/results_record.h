@@ -21,8 +21,8 @@ struct PortRecord {
   float K = 0.0F;
   float DK = 0.0F;
   float KS = 0.0F;
-  bool lossy = false;             // coupling class: lossy or lossless
-  float detuned_magnitude = 0.0F;  // |S11| of the detuned point
+  bool lossy = false;                 // coupling class: lossy or lossless
+  float detuned_magnitude = 0.0F;     // |S11| of the detuned point
   std::vector<std::string> warnings;  // warning texts, as the report prints them
   std::string fit_failure;            // empty when the port was fitted
   int plot_number = 0;
