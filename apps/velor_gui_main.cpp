@@ -1,4 +1,8 @@
 // velor-gui: the desktop program, with windows, dialogs and plots on screen.
 #include "shell/platform/qt/desktop_run.h"
+#include "shell/standard_streams.h"
 
-int main(int argc, char** argv) { return velor::qt::RunDesktopProgram(argc, argv); }
+int main(int argc, char** argv) {
+  velor::PrepareStandardStreams();
+  return velor::qt::RunDesktopProgram(argc, argv);
+}

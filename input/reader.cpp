@@ -163,7 +163,7 @@ bool ReadPortFromOwnFile(Load& load, int iport) {
     load.reader.OPTION = BlankOptionWords();
     load.reader.SLOT = WordSlots{};
 
-    FILEOPEN(load.platform, load.file);
+    FILEOPEN(load.platform, load.file, iport);
     if (load.file.FILECHOSEN == 0) {
       Say(load, "file loading was cancelled");
       load.LOADCANCELLED = true;

@@ -1,10 +1,13 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 
+#include "shell/file_clashes.h"
+#include "shell/platform/headless/file_identity.h"
 #include "shell/platform/setup_dialog_template.h"
 #include "shell/setup_dialog.h"
 
@@ -217,45 +220,41 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
        {&actions.input_type, &actions.report, &actions.port, &actions.rc, &actions.report_file}) {
     if (*a) config.dialog_actions.push_back(std::move(**a));
   }
+  const bool two_port_touchstone =
+      two_port && actions.input_type && actions.input_type->text == kInputTypeTexts[4];
+  result.line.plots_at_most = static_cast<int>(
+      std::min<std::size_t>(config.files.size() * (two_port_touchstone ? 2 : 1), 1'000'000));
   if (!result.line.help && !result.line.version && config.files.empty()) {
     result.error = "no measurement FILE given";
   }
   return result;
 }
 
-std::string CheckCommandLinePaths(const CommandLine& line) {
+std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams& streams) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const FixedText<32> report_field(line.report_file);
-  const std::string report_name(report_field.trimmed());
-  const fs::path report =
-      report_name.empty() ? fs::path() : fs::absolute(report_name, ec).lexically_normal();
   for (const std::string& file : line.config.files) {
-    fs::path path = fs::absolute(fs::path(file), ec).lexically_normal();
+    const fs::path path = platform::headless::SystemAbsolutePath(fs::path(file), ec);
     if (ec) return file + ": " + ec.message();
     if (!path.has_filename()) return file + ": not a file name";
     if (!fs::is_directory(path.parent_path(), ec)) {
       return file + ": the folder " + path.parent_path().string() + " does not exist";
     }
-    if (!path.has_extension()) path += ".txt";  // as the file dialog takes it
-    if (!report.empty() && (path == report || fs::equivalent(path, report, ec))) {
-      return "the report file " + report_name + " is the measurement file " + file +
-             ", which creating the report would wipe out";
-    }
   }
   if (line.config.write_plots && !fs::is_directory(line.config.plot_dir, ec)) {
+    if (fs::exists(line.config.plot_dir, ec)) {
+      return "the plot folder " + line.config.plot_dir + " is a file, not a folder";
+    }
     return "the plot folder " + line.config.plot_dir + " does not exist";
   }
-  return {};
+  return CheckFileClashes(line, streams);
 }
 
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
-  // 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
-  constexpr std::int64_t kLast = 253402300799;
   std::int64_t seconds = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLast) {
+  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLastSourceDateEpoch) {
     return std::nullopt;
   }
   return seconds;

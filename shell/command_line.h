@@ -20,6 +20,9 @@ struct CommandLine {
   std::string report_file;
   // Readings beyond the classic fit; all off unless asked for.
   FitOptions fit_options;
+  // The most plots the run can draw: one per file, two per file for a
+  // two-port Touchstone file.
+  int plots_at_most = 0;
   bool help = false;
   bool version = false;
 };
@@ -34,11 +37,16 @@ struct ParsedCommandLine {
 // the open-file dialogs in order.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
 
+struct StandardStreams;
+
 // Checks what the file system must offer: the folder of every file and the
-// plot folder, and that the report file is none of the measurement files
-// (creating it would wipe out the data before they are read). Returns the
-// reason of the first failure, or an empty text.
-std::string CheckCommandLinePaths(const CommandLine& line);
+// plot folder, and that no file the run writes is a measurement file or
+// another file it writes (see CheckFileClashes). Returns the reason of the
+// first failure, or an empty text.
+std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams& streams);
+
+// 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
+inline constexpr std::int64_t kLastSourceDateEpoch = 253402300799;
 
 // The value of SOURCE_DATE_EPOCH: whole seconds since 1970-01-01 UTC, from 0
 // to the end of the year 9999; nothing for any other text.

@@ -1,5 +1,6 @@
 #include "shell/divori.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "shell/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
+#include "text/free_form_number.h"
 #include "text/line_source.h"
 #include "text/report_file.h"
 
@@ -64,8 +66,18 @@ void ReadRC(RunSettings& settings) {
   text::TextLineSource source(settings.RCTEXT.view());
   float rc = settings.RC;
   if (text::ReadFreeForm(source, 1, {&rc}) != text::ReadResult::kSuccess) {
-    throw FatalError("the characteristic impedance \"" + std::string(settings.RCTEXT.trimmed()) +
-                     "\" is not a number");
+    const std::string typed(settings.RCTEXT.trimmed());
+    // The first number is the one read: is it one too large for its field?
+    std::string_view first = typed;
+    first.remove_prefix(std::min(first.find_first_not_of(" \t"), first.size()));
+    first = first.substr(0, first.find_first_of(" \t,/"));
+    float ignored = 0.0f;
+    if (text::ParseFreeFormNumber(first, ignored) == text::NumberResult::kOverflow) {
+      throw FatalError("the characteristic impedance \"" + typed +
+                       "\" is out of range: it must lie between -3.4028235E+38 and "
+                       "3.4028235E+38");
+    }
+    throw FatalError("the characteristic impedance \"" + typed + "\" is not a number");
   }
   settings.RC = rc;
 }
@@ -81,7 +93,7 @@ void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
 
 }  // namespace
 
-void DIVORI(ProgramState& state, platform::Platform& platform) {
+void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
   RunSettings& settings = state.settings;
   DODIALOG(settings, platform);
   if (settings.SETUPCANCELLED) return;
@@ -104,20 +116,28 @@ void DIVORI(ProgramState& state, platform::Platform& platform) {
   Echo(window, "Is it a 1port? ", FixedText<12>(settings.ONEPORT ? "yes" : "no").view());
   Echo(window, "Is it a 2port? ", FixedText<12>(settings.TWOPORT ? "yes" : "no").view());
 
-  settings.NPLOT = 10;
+  settings.NPLOT = first_plot;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
-  for (;;) {
-    LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
-    if (settings.LOADCANCELLED) return;
-    EchoPlotNumbers(settings, window);
-    if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
-    VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-          platform, plotter, state.fit_options);
-    if (report_file.is_open()) report_file.Flush();
-    if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
-        platform::kYes) {
-      break;
+  try {
+    for (;;) {
+      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file,
+           platform);
+      if (settings.LOADCANCELLED) return;
+      EchoPlotNumbers(settings, window);
+      if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
+      VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
+            platform, plotter, state.fit_options);
+      report_file.MarkWhole();
+      if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
+                                  platform::kYesNo) != platform::kYes) {
+        break;
+      }
     }
+  } catch (...) {
+    // A run stopped part-way leaves no half report behind: only the reports
+    // of the data sets finished stay.
+    report_file.DiscardPart();
+    throw;
   }
   report_file.Close();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "shell/platform/platform.h"
 #include "shell/program_state.h"
 
@@ -10,7 +12,8 @@ namespace velor {
 // data?") until the user stops or cancels. Throws FatalError for the stops
 // that end a run with an error (a report file that cannot be created or
 // written, a characteristic impedance that is not a number); what was written
-// to the report before stays in the file.
-void DIVORI(ProgramState& state, platform::Platform& platform);
+// to the report before stays in the file. Plots are numbered from
+// `first_plot`: 10, or where an earlier run in the same windows stopped.
+void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot = 10);
 
 }  // namespace velor

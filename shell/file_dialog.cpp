@@ -2,8 +2,9 @@
 
 namespace velor {
 
-void FILEOPEN(platform::Platform& platform, FileChoice& choice) {
+void FILEOPEN(platform::Platform& platform, FileChoice& choice, int port) {
   platform::OpenFileRequest request;
+  request.port = port;
   request.proposed_name = choice.FILEPATH;
   // Every failure of the dialog counts as a choice not made.
   std::optional<std::string> chosen = platform.OpenFileDialog(request);

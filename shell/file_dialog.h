@@ -17,7 +17,8 @@ struct FileChoice {
 
 // Shows the open-file dialog ("All Files", the last path proposed, "txt"
 // added to a typed name without extension, a name that does not exist
-// accepted) and sets FILEPATH and FILECHOSEN.
-void FILEOPEN(platform::Platform& platform, FileChoice& choice);
+// accepted) and sets FILEPATH and FILECHOSEN. `port` tells the dialog whose
+// file it asks for (0: not said).
+void FILEOPEN(platform::Platform& platform, FileChoice& choice, int port = 0);
 
 }  // namespace velor

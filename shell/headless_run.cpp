@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/command_line.h"
+#include "shell/file_clashes.h"
 #include "shell/divori.h"
 #include "shell/program_state.h"
 #include "text/fatal_error.h"
@@ -24,7 +25,7 @@ int UsageError(std::ostream& err, std::string_view reason) {
 }  // namespace
 
 int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, const StandardStreams& streams) {
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   CommandLine& line = parsed.line;
@@ -36,12 +37,19 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     out << kVersionText << '\n' << std::flush;
     return 0;
   }
-  if (std::string reason = CheckCommandLinePaths(line); !reason.empty()) {
+  if (std::string reason = CheckCommandLinePaths(line, streams); !reason.empty()) {
     return UsageError(err, reason);
   }
   if (source_date_epoch != nullptr) {
     line.config.fixed_time = ParseSourceDateEpoch(source_date_epoch);
     if (!line.config.fixed_time) {
+      const std::string_view text(source_date_epoch);
+      const std::string_view digits = text.starts_with('-') ? text.substr(1) : text;
+      if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+        return UsageError(err, "SOURCE_DATE_EPOCH '" + std::string(text) +
+                                   "' is out of range: it must lie between 0 and " +
+                                   std::to_string(kLastSourceDateEpoch) + " seconds");
+      }
       return UsageError(err, "SOURCE_DATE_EPOCH is not a whole number of seconds: '" +
                                  std::string(source_date_epoch) + "'");
     }
@@ -77,11 +85,13 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   errno = 0;
   out.flush();
   if (!out) {
-    // The system's reason is known only when this last flush met it.
-    const int reason = errno;
+    const int reason = platform.text_window_error() != 0 ? platform.text_window_error() : errno;
     fail(std::string("cannot write the text window to standard output") +
          (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
   }
+  // Messages that could not be shown leave no one to tell but the status.
+  err.flush();
+  if (!err) status = 1;
   return status;
 }
 

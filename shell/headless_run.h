@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "shell/file_clashes.h"
+
 namespace velor {
 
 // The velor command: parses the arguments after the program name, runs the
@@ -11,7 +13,9 @@ namespace velor {
 // run that ended normally or at a cancelled file choice, 1 for a run stopped
 // by an error (with "velor: " and the reason on `err`), 2 for a wrong command
 // line. `source_date_epoch` is the environment's SOURCE_DATE_EPOCH, or null.
+// `streams` names the descriptors behind `out` and `err`, so that no file
+// the run writes can be one of them.
 int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, const StandardStreams& streams = {});
 
 }  // namespace velor

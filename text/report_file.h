@@ -10,7 +10,8 @@ namespace velor::text {
 
 // The report file: created or replaced when opened, each line followed by
 // CR LF, written through to the file as it is produced. A write that fails
-// throws FatalError naming the file and the system's reason.
+// throws FatalError naming the file and the system's reason. The file is
+// locked (flock) while open, so a second run on it is refused.
 class ReportFile final : public LineSink {
  public:
   ReportFile() = default;
@@ -18,7 +19,8 @@ class ReportFile final : public LineSink {
   ReportFile& operator=(const ReportFile&) = delete;
   ~ReportFile() override;
 
-  // Creates or replaces the file; throws FatalError on failure.
+  // Creates or replaces the file; throws FatalError on failure, and when
+  // another run holds the file.
   void Open(const std::string& path);
   // Harmless when the file was never opened.
   void Close();
@@ -28,10 +30,19 @@ class ReportFile final : public LineSink {
   void WriteLine(std::string_view line) override;
   // Pushes what was written so far to the file; throws FatalError on failure.
   void Flush();
+  // Flushes, and marks what is written so far as whole: the reports of the
+  // data sets finished.
+  void MarkWhole();
+  // For a run that stops part-way: cuts the file back to what was marked
+  // whole, or removes it when nothing was. Only regular files are touched.
+  void DiscardPart() noexcept;
 
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string line_;
+  bool regular_ = false;
+  long long whole_size_ = 0;
 };
 
 }  // namespace velor::text

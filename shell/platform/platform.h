@@ -56,6 +56,9 @@ struct OpenFileRequest {
   std::string default_extension = "txt";  // added to a typed name without extension
   bool folder_must_exist = true;
   bool file_must_exist = false;
+  // The port whose file is asked for (1 or 2); 0 when not known. Front ends
+  // may name it in the dialog.
+  int port = 0;
 };
 
 // Properties and events of dialog controls.

@@ -92,13 +92,15 @@ class PlotWindow {
   int PickFont(std::string_view options);
   void DrawTextAt(std::string_view text);
 
- private:
   struct Point {
     double x;
     double y;
   };
-  // World coordinates to window pixels (the pixel's centre).
+  // World coordinates to window pixels (the pixel's centre), by the mapping
+  // in force now; the desktop finds the drawn points under the cursor with it.
   Point ToPixel(double x, double y) const;
+
+ private:
   void UpdateView();
   void Add(DisplayItem item);
 

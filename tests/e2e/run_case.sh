@@ -170,6 +170,11 @@ case "$case_name" in
     has_line err 'velor: the characteristic impedance "abc" is not a number'
     lacks out "PORT 1 ANALYSIS"
     plots
+    run --input-type zin --rc 1e40 --report short zin.txt
+    expect_status 1
+    has_line err 'velor: the characteristic impedance "1e40" is out of range: it must lie between -3.4028235E+38 and 3.4028235E+38'
+    # no data set was reported whole: no report is left
+    [ ! -e OUT.DAT ] || fail "an empty report was left"
     ;;
   unwritable_report)
     run --report short --report-file no/such/r.dat s11.txt
@@ -216,9 +221,65 @@ case "$case_name" in
     run --plot-dir plots s11.txt
     expect_status 2
     has_line err "velor: the plot folder plots does not exist (see velor --help)"
+    touch plots
+    run --plot-dir plots s11.txt
+    expect_status 2
+    has_line err "velor: the plot folder plots is a file, not a folder (see velor --help)"
     SOURCE_DATE_EPOCH=yesterday run s11.txt
     expect_status 2
     has_line err "velor: SOURCE_DATE_EPOCH is not a whole number of seconds: 'yesterday' (see velor --help)"
+    SOURCE_DATE_EPOCH=99999999999999 run s11.txt
+    expect_status 2
+    has_line err "velor: SOURCE_DATE_EPOCH '99999999999999' is out of range: it must lie between 0 and 253402300799 seconds (see velor --help)"
+    ;;
+  closed_streams)
+    # No file the run opens may land on a closed standard stream and get
+    # text-window lines or messages written into it.
+    "$velor" --report short --report-file r.dat s11.txt >&- 2>&-
+    status=$?
+    expect_status 0
+    cmp -s r.dat "$expected/s11_short.report" || fail "the report is not the report alone"
+    plots 10
+    ;;
+  stdout_is_report)
+    echo "kept" >r.dat
+    "$velor" --report short --report-file r.dat s11.txt >>r.dat 2>err
+    status=$?
+    expect_status 2
+    has_line err "velor: standard output is the report file r.dat: the run would write both into one file (see velor --help)"
+    [ "$(cat r.dat)" = kept ] || fail "the file was written"
+    "$velor" s11.txt 2>plot-10.svg
+    status=$?
+    expect_status 2
+    has_line plot-10.svg "velor: standard error is the plot file ./plot-10.svg: the run would write both into one file (see velor --help)"
+    ;;
+  broken_pipe)
+    # Standard output is a pipe nobody reads: the run stops with a message
+    # instead of dying silently of SIGPIPE.
+    python3 -c '
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+with open("err", "w") as err:
+    sys.exit(subprocess.run(sys.argv[1:], stdout=w, stderr=err).returncode)
+' "$velor" --report short --report-file r.dat s11.txt
+    status=$?
+    expect_status 1
+    has_line err "velor: cannot write the text window to standard output: Broken pipe; the run stops"
+    [ ! -e r.dat ] || fail "a report was left though no data set was reported"
+    ;;
+  linked_path)
+    # latest/../s11.txt is the s11.txt beside the folder "latest" leads to,
+    # not the one in this folder.
+    mkdir -p runs/3
+    cp s11.txt runs/s11.txt
+    ln -s runs/3 latest
+    echo "1 2" >s11.txt
+    run latest/../s11.txt
+    expect_status 0
+    grep -q "^ INPUT PORT 1 FILE NAME= /tmp/velor-XXXXXX/latest/\.\./s11\.txt *$" out ||
+      fail "the echo does not show the path as given"
+    plots 10
     ;;
   *)
     fail "unknown case $case_name"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/file_clashes.h"
 #include "shell/platform/setup_dialog_template.h"
 
 namespace velor {
@@ -155,7 +156,7 @@ TEST(CommandLine, PathsMustBeReachable) {
   auto check = [](std::vector<std::string_view> args) {
     ParsedCommandLine p = ParseCommandLine(args);
     EXPECT_EQ(p.error, "");
-    return CheckCommandLinePaths(p.line);
+    return CheckCommandLinePaths(p.line, StandardStreams{});
   };
   const std::string d = dir.string();
   const std::string missing_file = d + "/not-there.s1p";  // may not exist: the reader says so

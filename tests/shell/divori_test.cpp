@@ -240,6 +240,10 @@ TEST_F(DivoriTest, StopsThatEndTheRunBeforeAnyAnalysis) {
        "the characteristic impedance \"fifty\" is not a number", true},
       {"an empty impedance", "f, Re(Zin), Im(Zin)", "", "r.dat",
        "the characteristic impedance \"\" is not a number", true},
+      {"an impedance beyond what the field holds", "HP: ASCII Lotus 123", " -1e40 ohm", "r.dat",
+       "the characteristic impedance \"-1e40 ohm\" is out of range: it must lie between "
+       "-3.4028235E+38 and 3.4028235E+38",
+       true},
       {"a blank report file name, none chosen", "f, Re(S11), Im(S11)", "50", "   ",
        "the report file name is blank and no report file was chosen", false},
       {"a report file in a missing folder", "f, Re(S11), Im(S11)", "50", "no/such/r.dat",

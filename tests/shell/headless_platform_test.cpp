@@ -41,12 +41,14 @@ class HeadlessPlatformTest : public ::testing::Test {
 
 TEST_F(HeadlessPlatformTest, FilesAnswerTheFileDialogsAsAbsolutePaths) {
   const std::string d = dir_.string();
-  config_.files = {d + "/a.s1p", d + "/sub/../b", d + "/no-folder/c.txt", d + "/d."};
+  fs::create_directories(dir_ / "sub");
+  config_.files = {d + "/a.s1p", d + "/./sub/../b", d + "/no-folder/c.txt", d + "/d."};
   HeadlessPlatform platform(config_, out_, err_);
   OpenFileRequest request;
   EXPECT_EQ(platform.OpenFileDialog(request), d + "/a.s1p");
-  // a name without extension gets the default one; the path is normalised
-  EXPECT_EQ(platform.OpenFileDialog(request), d + "/b.txt");
+  // a name without extension gets the default one; "." goes, ".." stays for
+  // the system to resolve, since "sub" might be a link
+  EXPECT_EQ(platform.OpenFileDialog(request), d + "/sub/../b.txt");
   // the folder of a chosen name must exist
   EXPECT_EQ(platform.OpenFileDialog(request), std::nullopt);
   EXPECT_EQ(platform.OpenFileDialog(request), d + "/d.");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shell/platform/headless/file_identity.h"
 #include "shell/platform/setup_dialog_template.h"
 #include "text/fatal_error.h"
 
@@ -36,15 +37,6 @@ std::string_view ButtonName(int id) {
   return "?";
 }
 
-// "plot-10.svg": the unit number, at least two digits.
-std::string PlotFileName(int unit) {
-  char digits[16];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, unit);
-  std::string number(digits, end);
-  if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
-  return "plot-" + number + ".svg";
-}
-
 LocalDateTime FromCalendar(const std::tm& tm, int hundredths) {
   LocalDateTime t;
   t.year = static_cast<std::int16_t>(tm.tm_year + 1900);
@@ -59,12 +51,32 @@ LocalDateTime FromCalendar(const std::tm& tm, int hundredths) {
 
 }  // namespace
 
+std::string PlotFileName(int unit) {
+  char digits[16];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, unit);
+  std::string number(digits, end);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), '0');
+  return "plot-" + number + ".svg";
+}
+
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err)
     : config_(std::move(config)), out_(out), err_(err) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
-void HeadlessPlatform::WriteTextLine(std::string_view line) { out_ << line << '\n'; }
+void HeadlessPlatform::WriteTextLine(std::string_view line) {
+  if (!out_) return;  // failed before: the run says so at its end
+  errno = 0;
+  out_ << line << '\n' << std::flush;
+  if (out_) return;
+  text_window_error_ = errno != 0 ? errno : EIO;
+  // Nobody reads the lines any more (a closed pipe): the run stops; the
+  // plots drawn so far are still written.
+  if (text_window_error_ == EPIPE) {
+    throw FatalError("cannot write the text window to standard output: " +
+                     std::string(std::strerror(EPIPE)) + "; the run stops");
+  }
+}
 
 int HeadlessPlatform::SetAboutText(std::string_view text) {
   if (text.size() > 512) return -1;
@@ -113,8 +125,10 @@ std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileReques
     return std::nullopt;
   }
   std::error_code ec;
-  fs::path path = fs::absolute(fs::path(config_.files[next_file_++]), ec).lexically_normal();
-  if (ec || !path.has_filename()) {
+  // Opened as the system resolves it: "latest/../run3.txt" is the run3.txt
+  // beside the folder that the link "latest" points to.
+  fs::path path = SystemAbsolutePath(fs::path(config_.files[next_file_++]), ec);
+  if (ec || !path.has_filename() || path.filename() == "..") {
     err_ << "Open file: not a file name, cancelled\n";
     return std::nullopt;
   }
@@ -161,7 +175,10 @@ void HeadlessPlatform::WritePlot() {
     error = errno;
   }
   if (!ok) {
-    throw FatalError("cannot write the plot file " + path + ": " + std::strerror(error));
+    // A plot cut short (a full disk) is not left behind as if it were whole.
+    if (file != nullptr) std::remove(path.c_str());
+    throw FatalError("cannot write the plot file " + path + ": " +
+                     std::strerror(error != 0 ? error : EIO));
   }
 }
 
@@ -169,6 +186,16 @@ void HeadlessPlatform::Finish() { WritePlot(); }
 
 void HeadlessPlatform::OpenChildWindow(int unit) {
   WritePlot();
+  if (unit >= 1000 && !told_wide_plot_numbers_) {
+    // The report and the plot keep their three-digit fields; say where the
+    // full numbers are, so a report's "***" can be matched to its file.
+    told_wide_plot_numbers_ = true;
+    err_ << "velor: note: plot numbers from 1000 on do not fit the three digits that the report "
+            "and the plots give them, which show \"***\" instead; the text window's PLOT NUMBER "
+            "lines";
+    if (config_.write_plots) err_ << " and the plot files (" << PlotFileName(unit) << " and on)";
+    err_ << " carry the full numbers\n";
+  }
   window_.emplace(unit, config_.window_width, config_.window_height);
 }
 

@@ -32,6 +32,10 @@ struct HeadlessConfig {
   int window_height = 900;
 };
 
+// The file a plot window is written to: "plot-10.svg", the unit number with
+// at least two digits.
+std::string PlotFileName(int unit);
+
 // The platform without a screen: the text window is `out`, message boxes go
 // to `err` with the answer taken, dialogs are answered from the
 // configuration, and each plot window is written as an SVG file.
@@ -49,6 +53,9 @@ class HeadlessPlatform final : public Platform {
   // True when a read error was answered and no data set was analysed after
   // it: the run ended at a file that could not be read.
   bool ended_at_read_error() const { return read_error_pending_; }
+  // The system's reason (errno) of the first text-window line that could
+  // not be written to `out`; 0 while all were.
+  int text_window_error() const { return text_window_error_; }
 
   void WriteTextLine(std::string_view line) override;
   int SetAboutText(std::string_view text) override;
@@ -89,6 +96,8 @@ class HeadlessPlatform final : public Platform {
   // reads the same file again (port 2 of a two-port Touchstone file), so
   // another Retry would loop for ever.
   bool retried_same_file_ = false;
+  bool told_wide_plot_numbers_ = false;
+  int text_window_error_ = 0;
   std::optional<ActionUser> dialog_user_;
   std::optional<PlotWindow> window_;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace velor::platform::headless {
+
+// A path made absolute as the system will resolve it: the current folder in
+// front of a relative path, "." and empty components dropped, ".." kept. A
+// ".." after a symbolic link leads where the link's target says, not where
+// the text suggests, so it is never folded by hand.
+std::filesystem::path SystemAbsolutePath(const std::filesystem::path& path, std::error_code& ec);
+
+// Where a name or an open descriptor leads once the system has followed the
+// links: a regular file (device and inode), something else (a device, a
+// pipe, a folder), or nothing yet (then the resolved path it would have).
+struct FilePlace {
+  enum class Kind { kMissing, kRegular, kOther };
+  Kind kind = Kind::kOther;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::filesystem::path resolved;
+};
+
+FilePlace PlaceOfPath(const std::filesystem::path& path);
+FilePlace PlaceOfDescriptor(int fd);
+
+// True when writing one would overwrite the other: the same regular file,
+// or two names that do not exist yet and resolve to the same place. Devices
+// such as /dev/null are never the same file: writing them destroys nothing.
+bool SameFile(const FilePlace& a, const FilePlace& b);
+
+}  // namespace velor::platform::headless
