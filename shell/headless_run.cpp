@@ -56,6 +56,7 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   }
 
   auto state = std::make_unique<ProgramState>();
+  state->fit_options = line.fit_options;
   platform::headless::HeadlessPlatform platform(std::move(line.config), out, err);
   int status = 0;
   auto fail = [&](std::string_view reason) {
