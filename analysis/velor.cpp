@@ -1,11 +1,13 @@
 #include "analysis/velor.h"
 
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
 #include "analysis/data_preparation.h"
 #include "analysis/fractional_fit.h"
+#include "analysis/port_warnings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
 #include "analysis/two_port_combination.h"
@@ -15,8 +17,10 @@ namespace velor {
 namespace {
 
 // Preparation, fit and parameters of port ctx.work.iport, with its report
-// blocks. Returns false when the port could not be fitted.
-bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
+// blocks and its warnings' lines. Returns false when the port could not be
+// fitted; otherwise `warnings` holds the port's warnings.
+bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform,
+                 std::vector<PortWarning>& warnings) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
   results.fit_failed = false;
@@ -35,8 +39,12 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
+  warnings = PortWarnings(results);
   if (ctx.OUTPUTLEVEL >= 2) {
-    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
+    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
+  }
+  for (const PortWarning& warning : warnings) {
+    if (!warning.window_line.empty()) ctx.window.WriteLine(warning.window_line);
   }
   return true;
 }
@@ -45,7 +53,7 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
 
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter) {
+           platform::Platform& platform, PortPlotter& plotter, const RecordDestination& records) {
   platform::TextWindowSink window(platform);
   AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
   work.NITER = 3;
@@ -53,15 +61,23 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   if (settings.TWOPORT) work.NPORT = 2;
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
-    if (!AnalysePort(ctx, platform)) all_fitted = false;
+    std::vector<PortWarning> warnings;
+    if (!AnalysePort(ctx, platform, warnings)) all_fitted = false;
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);
+    if (records.observer != nullptr) {
+      records.observer->PortAnalysed(PortRecordOf(results, data, work.iport, records.data_set,
+                                                  settings.NPLOT, WarningTexts(warnings)));
+    }
     settings.NPLOT = settings.NPLOT + 1;
   }
   if (work.NPORT == 2 && all_fitted) {
     CombinePorts(results, work);
     WriteAverages(ctx);
+    if (records.observer != nullptr) {
+      records.observer->AveragesFormed(AveragesRecordOf(work, data, records.data_set));
+    }
   }
 }
 
