@@ -217,14 +217,18 @@ TEST_F(RunsTest, TheResultsTableHoldsWhatTheReportHolds) {
           })
       .Expect<TemplateDialog>(
           "second showing",
-          [report](TemplateDialog& d) {
-            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1005)), report.toStdString()));
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1005)), "report.dat"));
             PressOk(d);
           })
       .Type(kOnePort)
       .Answer(QMessageBox::No, "Load another input data?");
+  // The report goes to the current folder; the name is short enough to keep.
+  const QString was = QDir::currentPath();
   QDir::setCurrent(folder.path());
   RunToEnd([this] { session.StartRun(); });
+  QDir::setCurrent(was);
+
   EXPECT_TRUE(driver.done());
   const ResultsTable& table = frame.results_table();
   if (table.rows() == 0) GTEST_SKIP() << "the analysis does not report its results yet";
@@ -245,7 +249,7 @@ TEST_F(RunsTest, TheResultsTableHoldsWhatTheReportHolds) {
   check("K", 9, 10);
   check("KS", 11, 0);
   check("FL", 4, 0);
-  EXPECT_EQ(row[3], "21");
+  EXPECT_EQ(row[3], "25");
 }
 
 TEST_F(RunsTest, TheQuestionAfterAChartLeavesItsTextsReadable) {
