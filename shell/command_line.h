@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "results/results_format.h"
 #include "shell/platform/headless/headless_platform.h"
 
 namespace velor {
@@ -20,6 +21,9 @@ struct CommandLine {
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;
+  // The results file and its form; empty when no results file is asked for.
+  std::string results_file;
+  results::ResultsFormat results_format = results::ResultsFormat::kCsv;
   bool help = false;
   bool version = false;
 };
