@@ -21,8 +21,8 @@ struct PortRecord {
   float K = 0.0F;
   float DK = 0.0F;
   float KS = 0.0F;
-  bool lossy = false;             // coupling class: lossy or lossless
-  float detuned_magnitude = 0.0F;  // |S11| of the detuned point
+  bool lossy = false;                 // coupling class: lossy or lossless
+  float detuned_magnitude = 0.0F;     // |S11| of the detuned point
   std::vector<std::string> warnings;  // warning texts, as the report prints them
   std::string fit_failure;            // empty when the port was fitted
   int plot_number = 0;
@@ -31,6 +31,7 @@ struct PortRecord {
 // The two-port averages of one data set.
 struct AveragesRecord {
   int data_set = 0;
+  std::string file;  // absolute path of port 1's file
   float QL = 0.0F;
   float DQL = 0.0F;
   float Q0 = 0.0F;

@@ -6,10 +6,14 @@
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
 #include "analysis/data_preparation.h"
+#include "analysis/fit_band.h"
 #include "analysis/fractional_fit.h"
+#include "analysis/port_warnings.h"
+#include "analysis/reading_report.h"
+#include "analysis/readings.h"
+#include "analysis/result_warnings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
-#include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
 #include "text/free_form.h"
 
@@ -17,8 +21,10 @@ namespace velor {
 namespace {
 
 // Preparation, fit and parameters of port ctx.work.iport, with its report
-// blocks. Returns false when the port could not be fitted.
-bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
+// blocks and its warnings' lines. Returns false when the port could not be
+// fitted; otherwise `warnings` holds the port's warnings.
+bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform,
+                 std::vector<PortWarning>& warnings) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
   results.fit_failed = false;
@@ -27,6 +33,10 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   if (work.iport == 1 && ctx.OUTPUTLEVEL >= 2) {
     report::WriteHeader(ctx.report, work, ctx.settings, ctx.data);
   }
+  results.reading[work.iport] = {};
+  const bool beyond_classic = options.Any();
+  FitBand band;
+  if (options.fit_band > 0.0) band = NarrowToFitBand(ctx, options.fit_band);
   const FitFailure failure = FitPort(ctx);
   if (failure != FitFailure::kNone) {
     results.fit_failed = true;
@@ -37,14 +47,16 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
-  const std::vector<ResultWarning> warnings =
-      NonPhysicalPortWarnings(results, work.iport, ctx.settings);
+  if (beyond_classic) ApplyReadings(ctx, options, band);
+  warnings = PortWarnings(results, work.iport, ctx.settings);
   if (ctx.OUTPUTLEVEL >= 2) {
-    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
-    WriteResultWarnings(ctx.report, warnings);
+    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
+    if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
   }
-  WriteResultWarnings(ctx.window, warnings,
-                      work.NPORT == 2 ? " PORT " + std::to_string(work.iport) + ": " : " ");
+  for (const PortWarning& warning : warnings) {
+    if (!warning.window_line.empty()) ctx.window.WriteLine(warning.window_line);
+  }
+  if (beyond_classic) report::WriteReadingLines(ctx.window, results, work.iport, ctx.data.FUNIT);
   return true;
 }
 
@@ -52,7 +64,8 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform) {
 
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter) {
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options,
+           const RecordDestination& records) {
   platform::TextWindowSink window(platform);
   AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
   work.NITER = 3;
@@ -60,15 +73,27 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   if (settings.TWOPORT) work.NPORT = 2;
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
-    if (!AnalysePort(ctx, platform)) all_fitted = false;
+    std::vector<PortWarning> warnings;
+    if (!AnalysePort(ctx, options, platform, warnings)) all_fitted = false;
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);
+    if (records.observer != nullptr) {
+      records.observer->PortAnalysed(PortRecordOf(results, data, work.iport, records.data_set,
+                                                  settings.NPLOT, WarningTexts(warnings)));
+    }
     settings.NPLOT = settings.NPLOT + 1;
   }
   if (work.NPORT == 2 && all_fitted) {
     CombinePorts(results, work);
     WriteAverages(ctx);
+    if (records.observer != nullptr) {
+      AveragesRecord record = AveragesRecordOf(work, data, records.data_set);
+      for (const ResultWarning& warning : NonPhysicalAverageWarnings(results, work)) {
+        record.warnings.push_back(warning.text);
+      }
+      records.observer->AveragesFormed(record);
+    }
   }
 }
 
