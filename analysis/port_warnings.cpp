@@ -86,8 +86,11 @@ std::vector<PortWarning> PortWarnings(const AnalysisResults& results, int iport,
   const std::string window_prefix =
       settings.TWOPORT ? " PORT " + std::to_string(iport) + ": " : std::string(" ");
   for (ResultWarning& w : NonPhysicalPortWarnings(results, iport, settings)) {
-    warnings.push_back({PortWarningKind::kNotPhysical, w.text, {"", w.text},
-                        std::move(w.plot_text), window_prefix + w.text});
+    warnings.push_back({PortWarningKind::kNotPhysical,
+                        w.text,
+                        {"", w.text},
+                        std::move(w.plot_text),
+                        window_prefix + w.text});
   }
   return warnings;
 }

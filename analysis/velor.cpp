@@ -11,9 +11,9 @@
 #include "analysis/port_warnings.h"
 #include "analysis/reading_report.h"
 #include "analysis/readings.h"
-#include "analysis/result_warnings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
+#include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
 #include "text/free_form.h"
 
