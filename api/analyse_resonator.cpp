@@ -53,6 +53,7 @@ void Check(std::span<const Measurement> ports) {
 
 void Fill(MeasurementSet& set, const Measurement& m) {
   set.NPOINTS = static_cast<std::int32_t>(m.frequencies.size());
+  set.MakeRoom(set.NPOINTS);  // the point arrays are sized to the data
   for (std::size_t i = 0; i < m.frequencies.size(); ++i) {
     set.FREQ[i + 1] = m.frequencies[i];
     set.DATARE[i + 1] = m.values[i].real();
