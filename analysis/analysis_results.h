@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "analysis/port_reading.h"
 #include "input/measurement_set.h"
 #include "text/value.h"
 
@@ -24,7 +26,8 @@ struct AnalysisResults {
   std::array<float, 3> KS{};
   std::array<float, 3> DK{};
   std::int32_t LOSSY = 0;
-  std::array<Complex32, MAXPOINTS + 1> W{};
+  // Points 1..N of the port analysed last; sized to the largest port yet.
+  std::vector<Complex32> W = std::vector<Complex32>(1);
   std::array<Complex32, 4> A{};
   std::int32_t N = 0;
   std::array<float, 3> QL{};
@@ -37,6 +40,9 @@ struct AnalysisResults {
   // apart from FL, which the start estimate and the iterations may have moved.
   bool fit_failed = false;
   std::string fit_failure;
+
+  // What the readings beyond the classic fit did for each port (index 1..2).
+  std::array<PortReading, 3> reading{};
 };
 
 // One port's results, as the report and the plot speak of them.

@@ -65,7 +65,8 @@ struct Point {
 // The data points: a filled dot of 0.005 around each, the pen moved there first.
 void DrawDataPoints(platform::Platform& platform, ChartPen& pen, const AnalysisResults& results) {
   constexpr float kDot = 0.005F;
-  for (int I = 1; I <= results.N && I <= MAXPOINTS; ++I) {
+  const int stored = static_cast<int>(results.W.size()) - 1;
+  for (int I = 1; I <= results.N && I <= stored; ++I) {
     const float x = results.W[I].re;
     const float y = results.W[I].im;
     if (!Finite(x, y)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "shell/file_clashes.h"
@@ -181,6 +182,36 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--no-plots") {
       if (!flag()) return result;
       config.write_plots = false;
+    } else if (name == "--fit-band") {
+      auto v = value();
+      if (!v) return result;
+      double bandwidths = 0.0;
+      const char* end = v->data() + v->size();
+      const auto [ptr, ec] = std::from_chars(v->data(), end, bandwidths);
+      if (v->empty() || ec != std::errc() || ptr != end || !std::isfinite(bandwidths) ||
+          bandwidths <= 0.0) {
+        result.error = "invalid value '" + std::string(*v) +
+                       "' for --fit-band (a number of loaded bandwidths above 0)";
+        return result;
+      }
+      result.line.fit_options.fit_band = bandwidths;
+    } else if (name == "--line-loss") {
+      if (!flag()) return result;
+      result.line.fit_options.line_loss = true;
+    } else if (name == "--line-length") {
+      if (!flag()) return result;
+      result.line.fit_options.line_length = true;
+    } else if (name == "--refine") {
+      if (!flag()) return result;
+      result.line.fit_options.refine = true;
+    } else if (name == "--uncertainty") {
+      auto v = value();
+      if (!v) return result;
+      if (*v != "classic" && *v != "statistical") {
+        bad_value(*v, "classic, statistical");
+        return result;
+      }
+      result.line.fit_options.statistical_uncertainty = *v == "statistical";
     } else {
       result.error = "unknown option " + std::string(name);
       return result;
@@ -281,6 +312,18 @@ Answers:
 Plots:
   --plot-dir DIR         write plot-NN.svg files into DIR (default: .)
   --no-plots             write no plot files
+Readings beyond the classic fit (the report and the text window say which
+reading gave the results):
+  --fit-band N           fit again on the points within FL +- N loaded
+                         bandwidths, until the band stops changing
+  --line-loss            read the detuned reflection's magnitude as the loss
+                         of an uncalibrated line before a lossless coupling
+  --line-length          fit the phase slope of an uncalibrated line too
+  --refine               refine the fit on the resonance model itself,
+                         which removes the bias of noise
+  --uncertainty KIND     classic (the default: the error bounds only) or
+                         statistical (1-sigma uncertainties of the refined
+                         fit beside them)
 Results for programs:
   --results FILE         write each port's results, and each two-port data
                          set's averages, to FILE as they are found; the form

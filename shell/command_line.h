@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/fit_options.h"
 #include "results/results_format.h"
 #include "shell/platform/headless/headless_platform.h"
 
@@ -18,6 +19,8 @@ struct CommandLine {
   // The report file that a short or long report goes to; empty when no
   // report is asked for.
   std::string report_file;
+  // Readings beyond the classic fit; all off unless asked for.
+  FitOptions fit_options;
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;

@@ -57,6 +57,7 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   }
 
   auto state = std::make_unique<ProgramState>();
+  state->fit_options = line.fit_options;
   std::unique_ptr<results::ResultsFile> results_file;
   if (!line.results_file.empty()) {
     std::string error;
@@ -96,7 +97,10 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     fail(e.what());
   }
   if (platform.ended_at_read_error()) {
-    fail("the run ended at a measurement file that could not be read");
+    // The file, the line and the reason on a line of their own.
+    const std::string& why = state->reader.refusal;
+    fail("the run ended at a measurement file that could not be read" +
+         (why.empty() ? std::string() : "\nvelor: " + why));
   }
   // Text-window lines that never reached standard output (a full disk, a
   // closed pipe) make the run a failure, not a silent success.
