@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/port_reading.h"
 #include "input/measurement_set.h"
@@ -25,7 +26,8 @@ struct AnalysisResults {
   std::array<float, 3> KS{};
   std::array<float, 3> DK{};
   std::int32_t LOSSY = 0;
-  std::array<Complex32, MAXPOINTS + 1> W{};
+  // Points 1..N of the port analysed last; sized to the largest port yet.
+  std::vector<Complex32> W = std::vector<Complex32>(1);
   std::array<Complex32, 4> A{};
   std::int32_t N = 0;
   std::array<float, 3> QL{};

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "input/measurement_set.h"
 #include "shell/platform/platform.h"
@@ -16,10 +17,12 @@ struct AnalysisWork {
   // Port loop and data preparation.
   std::int32_t NPORT = 0;
   std::int32_t iport = 0;
-  std::array<double, MAXPOINTS + 1> F{};     // frequencies, unit of the data file
-  std::array<Complex32, MAXPOINTS + 1> Z{};  // normalised frequencies (imaginary part 0)
-  double F0 = 0.0;                           // resonant frequency estimate
-  float WMIN = 0.0F;                         // running minimum of |W| in the start search
+  // The point arrays are sized to the largest port analysed yet (see
+  // MakeRoomForPoints).
+  std::vector<double> F = std::vector<double>(1);        // frequencies, unit of the data file
+  std::vector<Complex32> Z = std::vector<Complex32>(1);  // normalised frequencies (imaginary 0)
+  double F0 = 0.0;                                       // resonant frequency estimate
+  float WMIN = 0.0F;  // running minimum of |W| in the start search
   std::int32_t ITER = 0;
   std::int32_t NITER = 0;
 
@@ -27,10 +30,10 @@ struct AnalysisWork {
   platform::LocalDateTime clock;
 
   // The weighted fit.
-  std::array<float, MAXPOINTS + 1> P{};         // weights
-  std::array<Complex64, 4> E{};                 // basis values of the point being summed
-  std::array<std::array<Complex64, 4>, 4> C{};  // normal matrix C(k,j)
-  std::array<Complex64, 4> V{};                 // right-hand side
+  std::vector<float> P = std::vector<float>(1);  // weights
+  std::array<Complex64, 4> E{};                  // basis values of the point being summed
+  std::array<std::array<Complex64, 4>, 4> C{};   // normal matrix C(k,j)
+  std::array<Complex64, 4> V{};                  // right-hand side
   Complex64 DET;
   std::array<Complex64, 4> X{};   // solution, 64-bit coefficients
   std::array<Complex64, 4> BD{};  // diagonal of the inverse of C

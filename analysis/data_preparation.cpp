@@ -1,5 +1,6 @@
 #include "analysis/data_preparation.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "analysis/complex_arith.h"
@@ -9,7 +10,14 @@ namespace velor {
 namespace {
 
 void CopyPortData(const MeasurementSet& port, AnalysisResults& results, AnalysisWork& work) {
-  results.N = port.NPOINTS;
+  // A count beyond the stored points (never from the reader) is cut to them.
+  const auto stored = static_cast<std::int32_t>(
+      std::min({port.FREQ.size(), port.DATARE.size(), port.DATAIM.size()}) - 1);
+  results.N = std::min(port.NPOINTS, stored);
+  MakeRoomForPoints(results.W, results.N);
+  MakeRoomForPoints(work.F, results.N);
+  MakeRoomForPoints(work.Z, results.N);
+  MakeRoomForPoints(work.P, results.N);
   for (int i = 1; i <= results.N; ++i) {
     work.F[i] = port.FREQ[i];
     results.W[i] = {port.DATARE[i], port.DATAIM[i]};

@@ -54,10 +54,6 @@ struct ReportFormats {
   // Port results.
   Format lossless = Format::Parse("(/' LOSSLESS COUPLING')");
   Format lossy = Format::Parse("(/' LOSSY COUPLING')");
-  Format not_reliable = Format::Parse(
-      "(/' RESULTS ARE NOT RELIABLE'//' DATA SCATTER DS = ',E12.6,'   ',"
-      "' (SHOULD BE LESS THAN 0.1)')");
-  Format abs_s11_warning = Format::Parse("(/'WARNING: ABS(S11) = ',F10.6,' (>1.0 !)')");
   Format ql = Format::Parse("(/' QL = ',F11.1,' +-',F11.1)");
   Format q0 = Format::Parse("(/' Q0 = ',F11.1,' +-',F11.1)");
   Format k = Format::Parse("(/'  K = ',F11.6,' +-',F11.6)");
@@ -153,11 +149,12 @@ void WriteFitCheckMaximum(text::LineSink& out, float EMAX, std::int32_t IMAX) {
 }
 
 void WritePortResults(text::LineSink& out, const AnalysisResults& results, std::int32_t iport,
-                      const FixedText<3>& FUNIT) {
+                      const FixedText<3>& FUNIT, const std::vector<PortWarning>& warnings) {
   const ReportFormats& f = Formats();
   WriteLines(out, results.LOSSY == 1 ? f.lossy : f.lossless);
-  if (results.DS > 0.1F) text::WriteFormatted(out, f.not_reliable, {results.DS});
-  if (results.ABSS11 >= 1.0F) text::WriteFormatted(out, f.abs_s11_warning, {results.ABSS11});
+  for (const PortWarning& warning : warnings) {
+    for (const std::string& line : warning.report_lines) out.WriteLine(line);
+  }
   text::WriteFormatted(out, f.ql, {results.QL[iport], results.DQL[iport]});
   text::WriteFormatted(out, f.q0, {results.Q0[iport], results.DQ0[iport]});
   text::WriteFormatted(out, f.k, {results.K[iport], results.DK[iport]});

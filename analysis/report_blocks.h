@@ -5,10 +5,12 @@
 // of the analysis); these functions only lay the lines out.
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
 #include "analysis/fit_failure.h"
+#include "analysis/port_warnings.h"
 #include "input/measurement_set.h"
 #include "shell/run_settings.h"
 #include "text/line_sink.h"
@@ -46,9 +48,9 @@ void WriteFitCheckHeading(text::LineSink& out);
 void WriteFitCheckRow(text::LineSink& out, std::int32_t i, Complex32 WC, Complex32 W, float error);
 void WriteFitCheckMaximum(text::LineSink& out, float EMAX, std::int32_t IMAX);
 
-// Coupling class, reliability warnings, QL, Q0, K, KS and FL of one port.
+// Coupling class, the warnings' report lines, QL, Q0, K, KS and FL of one port.
 void WritePortResults(text::LineSink& out, const AnalysisResults& results, std::int32_t iport,
-                      const FixedText<3>& FUNIT);
+                      const FixedText<3>& FUNIT, const std::vector<PortWarning>& warnings);
 
 // The weighted averages of a two-port resonator.
 void WriteWeightedAverages(text::LineSink& out, const AnalysisWork& work);

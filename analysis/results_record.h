@@ -44,6 +44,7 @@ struct PortRecord {
 // The two-port averages of one data set.
 struct AveragesRecord {
   int data_set = 0;
+  std::string file;  // absolute path of port 1's file
   float QL = 0.0F;
   float DQL = 0.0F;
   float Q0 = 0.0F;

@@ -1,12 +1,14 @@
 #include "analysis/velor.h"
 
 #include <string>
+#include <vector>
 
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
 #include "analysis/data_preparation.h"
 #include "analysis/fit_band.h"
 #include "analysis/fractional_fit.h"
+#include "analysis/port_warnings.h"
 #include "analysis/reading_report.h"
 #include "analysis/readings.h"
 #include "analysis/report_blocks.h"
@@ -18,8 +20,10 @@ namespace velor {
 namespace {
 
 // Preparation, fit and parameters of port ctx.work.iport, with its report
-// blocks. Returns false when the port could not be fitted.
-bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform) {
+// blocks and its warnings' lines. Returns false when the port could not be
+// fitted; otherwise `warnings` holds the port's warnings.
+bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform,
+                 std::vector<PortWarning>& warnings) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
   results.fit_failed = false;
@@ -43,9 +47,13 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
   if (beyond_classic) ApplyReadings(ctx, options, band);
+  warnings = PortWarnings(results);
   if (ctx.OUTPUTLEVEL >= 2) {
-    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT);
+    report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
     if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
+  }
+  for (const PortWarning& warning : warnings) {
+    if (!warning.window_line.empty()) ctx.window.WriteLine(warning.window_line);
   }
   if (beyond_classic) report::WriteReadingLines(ctx.window, results, work.iport, ctx.data.FUNIT);
   return true;
@@ -55,7 +63,8 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
 
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options) {
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options,
+           const RecordDestination& records) {
   platform::TextWindowSink window(platform);
   AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
   work.NITER = 3;
@@ -63,15 +72,23 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   if (settings.TWOPORT) work.NPORT = 2;
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
-    if (!AnalysePort(ctx, options, platform)) all_fitted = false;
+    std::vector<PortWarning> warnings;
+    if (!AnalysePort(ctx, options, platform, warnings)) all_fitted = false;
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);
+    if (records.observer != nullptr) {
+      records.observer->PortAnalysed(PortRecordOf(results, data, work.iport, records.data_set,
+                                                  settings.NPLOT, WarningTexts(warnings)));
+    }
     settings.NPLOT = settings.NPLOT + 1;
   }
   if (work.NPORT == 2 && all_fitted) {
     CombinePorts(results, work);
     WriteAverages(ctx);
+    if (records.observer != nullptr) {
+      records.observer->AveragesFormed(AveragesRecordOf(work, data, records.data_set));
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "analysis/analysis_results.h"
 #include "analysis/fit_options.h"
+#include "analysis/record_of.h"
 #include "input/measurement_set.h"
 #include "shell/platform/platform.h"
 #include "shell/run_settings.h"
@@ -26,8 +27,11 @@ class PortPlotter {
 // OUTPUTLEVEL is at least 2) and the port's plot window; for two ports the
 // weighted averages. Adds 1 to settings.NPLOT per plot. `options` asks for
 // readings beyond the classic fit; with none, every output is the classic one.
+// When `records` names an observer, it is told of each port's record once the
+// port's plot is drawn, and of the averages once they are formed.
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options = {});
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options = {},
+           const RecordDestination& records = {});
 
 }  // namespace velor

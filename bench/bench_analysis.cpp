@@ -1,4 +1,4 @@
-// The analysis of one 1610-point port: three fit iterations and the
+// The analysis of one 1610-point port (and one of 10 001 points): three fit iterations and the
 // parameters without a report (at most 200 us), and with a long report
 // (at most 3 ms), the report lines formatted and dropped.
 #include <benchmark/benchmark.h>
@@ -27,18 +27,18 @@ class CountingSink final : public velor::text::LineSink {
 
 // A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-3 half bandwidths,
 // with a ripple that stands for noise.
-std::unique_ptr<velor::ProgramState> FullPort() {
+std::unique_ptr<velor::ProgramState> FullPort(int kPoints = 1610) {
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.ONEPORT = true;
   state->settings.INPUTTYPE = 1;
   state->settings.NPLOT = 10;
   velor::MeasurementSet& port = state->measurement.PORTDATA[1];
-  port.NPOINTS = velor::MAXPOINTS;
+  port.NPOINTS = kPoints;
+  port.MakeRoom(kPoints);
   const double fL = 9.3;
   const double QL = 5000.0;
-  for (int i = 1; i <= velor::MAXPOINTS; ++i) {
-    const double f =
-        fL * (1.0 + (3.0 / (2.0 * QL)) * (2.0 * (i - 1) / (velor::MAXPOINTS - 1) - 1.0));
+  for (int i = 1; i <= kPoints; ++i) {
+    const double f = fL * (1.0 + (3.0 / (2.0 * QL)) * (2.0 * (i - 1) / (kPoints - 1) - 1.0));
     const double x = QL * 2.0 * (f - fL) / fL;
     // -0.8 + 0.6 / (1 + i x), spelled out
     const double den = 1.0 + x * x;
@@ -49,8 +49,8 @@ std::unique_ptr<velor::ProgramState> FullPort() {
   return state;
 }
 
-void Analyse(benchmark::State& bench, int level) {
-  auto state = FullPort();
+void Analyse(benchmark::State& bench, int level, int points = 1610) {
+  auto state = FullPort(points);
   velor::bench::NullPlatform platform;
   NullPlotter plotter;
   CountingSink report;
@@ -68,6 +68,9 @@ void BM_AnalysePortWithoutReport(benchmark::State& bench) { Analyse(bench, 1); }
 void BM_AnalysePortWithLongReport(benchmark::State& bench) { Analyse(bench, 4); }
 
 BENCHMARK(BM_AnalysePortWithoutReport)->Unit(benchmark::kMicrosecond);
+void BM_Analyse10001PointPortWithoutReport(benchmark::State& bench) { Analyse(bench, 1, 10001); }
+
 BENCHMARK(BM_AnalysePortWithLongReport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Analyse10001PointPortWithoutReport)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,9 +15,10 @@
 namespace velor {
 namespace {
 
-// A resonance of QL 10000 swept over the full capacity of a port: the points
+// A resonance of QL 10000 swept over 1610 points: the points
 // of W(z) = (A1 z + A2) / (1 + A3 z) for z from -2 to 2.
 struct ChartInput {
+  static constexpr int kPoints = 1610;
   ChartInput() {
     settings.INPUTTYPE = 4;
     settings.ONEPORT = true;
@@ -26,9 +27,10 @@ struct ChartInput {
     results.A[1] = {0.1F, -1.9F};
     results.A[2] = {-0.4F, 0.1F};
     results.A[3] = {0.0F, 2.0F};
-    results.N = MAXPOINTS;
-    for (int I = 1; I <= MAXPOINTS; ++I) {
-      const float z = -2.0F + 4.0F * static_cast<float>(I - 1) / (MAXPOINTS - 1);
+    results.N = kPoints;
+    results.W.resize(kPoints + 1);
+    for (int I = 1; I <= kPoints; ++I) {
+      const float z = -2.0F + 4.0F * static_cast<float>(I - 1) / (kPoints - 1);
       const Complex32 num{results.A[1].re * z + results.A[2].re,
                           results.A[1].im * z + results.A[2].im};
       const Complex32 den{1.0F + results.A[3].re * z, results.A[3].im * z};

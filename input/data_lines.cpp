@@ -55,6 +55,7 @@ DataEnd ReadDataLines(text::LineSource& source, PointLayout layout, ReaderState&
       return DataEnd::kReadError;
     }
 
+    set.MakeRoom(reader.n);
     const auto n = static_cast<std::size_t>(reader.n);
     const auto point =
         PointTargets(layout, set.FREQ[n], passed_over, set.DATARE[n], set.DATAIM[n], targets);

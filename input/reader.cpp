@@ -1,7 +1,7 @@
 #include "input/reader.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,8 +9,11 @@
 #include "input/data_file_name.h"
 #include "input/data_lines.h"
 #include "input/header_scan.h"
+#include "input/measurement_file.h"
+#include "input/refusal_text.h"
+#include "input/touchstone_reader.h"
 #include "text/free_form.h"
-#include "text/line_source.h"
+#include "text/free_form_number.h"
 
 namespace velor {
 namespace {
@@ -28,30 +31,33 @@ struct Load {
 
 void Say(Load& load, std::string_view text) { text::WriteFreeForm(load.window, {text}); }
 
-// Why an attempt to read a port's file failed. An empty text means a plain
-// read error, which only the message box reports.
+bool IsTouchstoneType(int input_type) { return input_type == 4 || input_type == 5; }
+
+// Why an attempt to read a port's file failed.
 struct Failure {
-  std::string text;
+  // What the text window shows; empty for the plain read error of a
+  // plain-column file, which only the message box reports, as it always has.
+  std::string shown;
+  // The file's path, the line and the reason, for the command's closing
+  // message.
+  std::string whole;
 };
 
-std::string CannotOpen(const std::string& path, const std::string& reason) {
-  return "cannot open " + path + ": " + reason;
-}
-std::string CannotRead(const std::string& path, const std::string& reason) {
-  return "cannot read " + path + ": " + reason;
-}
-
-Failure FailureOf(DataEnd end, const std::string& path) {
-  if (end == DataEnd::kTooManyPoints) {
-    return {"file holds more than " + std::to_string(MAXPOINTS) + " points: " + path};
-  }
-  return {};
+Failure FailureOf(std::string_view path, std::int64_t line, std::string_view reason,
+                  bool shown = true) {
+  const std::string name = std::filesystem::path(std::string(path)).filename().string();
+  // Before the file-name echo the path is named whole; after it the name is
+  // enough.
+  const bool named_before = line == 0;
+  return {shown ? RefusalText(named_before ? path : name, line, reason) : std::string(),
+          RefusalText(path, line, reason)};
 }
 
 // Shows the failure and the read-error box. True when the user asks to read
 // the port again (Retry or Ignore); otherwise the load is cancelled.
 bool RetryAfter(Load& load, const Failure& failure) {
-  if (!failure.text.empty()) Say(load, failure.text);
+  load.reader.refusal = failure.whole;
+  if (!failure.shown.empty()) SayWrapped(load.window, failure.shown);
   const int answer = load.platform.ShowMessageBox("ERROR READING INPUT DATA", "VUVARA message",
                                                   platform::kAbortRetryIgnore);
   if (answer == platform::kRetry || answer == platform::kIgnore) return true;
@@ -59,39 +65,73 @@ bool RetryAfter(Load& load, const Failure& failure) {
   return false;
 }
 
+// Whether port 1's file also gives port 2 (S22 of one two-port file).
+bool BothPortsFromOneFile(const RunSettings& settings) {
+  return settings.INPUTTYPE == 5 && settings.TWOPORT;
+}
+
 // Empties the port's point list, so that a new attempt keeps nothing of a
 // failed one.
-void StartPoints(Load& load, MeasurementSet& set) {
+void StartPoints(Load& load, int iport) {
   load.reader.n = 1;
-  set.FREQ.fill(0.0);
-  set.DATARE.fill(0.0F);
-  set.DATAIM.fill(0.0F);
+  load.data.PORTDATA[static_cast<std::size_t>(iport)].Clear();
+  if (iport == 1 && BothPortsFromOneFile(load.settings)) load.data.PORTDATA[2].Clear();
 }
 
-// Reopens the file so that reading starts over at its first line.
-bool Rewind(text::FileLineSource& source, const std::string& path, Failure& failure) {
-  source.Close();
-  if (source.Open(path)) return true;
-  failure.text = CannotOpen(path, source.error());
-  return false;
-}
-
-// Reads the data lines, when the header left the file at them, and counts
-// the complete points into NPOINTS. False with `failure` set when the data
-// cannot be read.
-bool ReadPoints(text::FileLineSource& source, bool at_data, PointLayout layout,
-                const std::string& path, ReaderState& reader, MeasurementSet& set,
-                FixedText<3>* funit, Failure& failure) {
-  if (at_data) {
-    const DataEnd end = ReadDataLines(source, layout, reader, set, funit);
-    if (end != DataEnd::kEndOfFile) {
-      failure = FailureOf(end, path);
-      return false;
+// The first text on the line that is not a number, for the reason of a read
+// error in a plain-column file.
+std::string WhyNotNumbers(std::string_view line) {
+  std::string_view out_of_range;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
+    if (i < line.size() && line[i] == '/') break;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',' &&
+           line[i] != '/') {
+      ++i;
+    }
+    std::string_view token = line.substr(start, i - start);
+    if (token.empty()) continue;
+    const std::size_t star = token.find('*');
+    if (star != std::string_view::npos) {
+      if (token.substr(0, star).find_first_not_of("0123456789") != std::string_view::npos ||
+          star == 0) {
+        return "'" + std::string(token) + "' is not a number";
+      }
+      token.remove_prefix(star + 1);
+      if (token.empty()) continue;
+    }
+    double wide = 0.0;
+    float narrow = 0.0F;
+    if (text::ParseFreeFormNumber(token, wide) == text::NumberResult::kNotANumber) {
+      return "'" + std::string(token) + "' is not a number";
+    }
+    if (out_of_range.empty() &&
+        text::ParseFreeFormNumber(token, narrow) != text::NumberResult::kOk) {
+      out_of_range = token;
     }
   }
-  if (source.failed()) {
-    failure.text = CannotRead(path, source.error());
-    return false;
+  if (!out_of_range.empty()) return "'" + std::string(out_of_range) + "' is out of range";
+  return "a number cannot be read";
+}
+
+// Reads the data lines of a plain-column file, when the header left the file
+// at them, and counts the complete points into NPOINTS.
+bool ReadPlainPoints(TextLines& lines, bool at_data, const std::string& path, ReaderState& reader,
+                     MeasurementSet& set, FixedText<3>* funit, Failure& failure) {
+  if (at_data) {
+    switch (ReadDataLines(lines, PointLayout::kFirstPair, reader, set, funit)) {
+      case DataEnd::kEndOfFile:
+        break;
+      case DataEnd::kReadError:
+        failure = FailureOf(path, lines.number(), WhyNotNumbers(lines.last()), false);
+        return false;
+      case DataEnd::kTooManyPoints:
+        failure =
+            FailureOf(path, lines.number(), "more than " + std::to_string(MAXPOINTS) + " points");
+        return false;
+    }
   }
   set.NPOINTS = reader.n - 1;
   return true;
@@ -108,6 +148,42 @@ bool ReadLotusHeader(Load& load, text::LineSource& source) {
   return true;
 }
 
+// A plain-column file: the header scan, and after any other first line the
+// file read again from its first line.
+bool ReadPlainFile(Load& load, int iport, TextLines& lines, const std::string& path,
+                   Failure& failure) {
+  bool at_data = true;
+  switch (ScanHeader(lines, iport, load.reader, load.window)) {
+    case HeaderEnd::kOptionLine:
+      break;
+    case HeaderEnd::kOtherLine:
+      lines.Rewind();
+      if (load.settings.INPUTTYPE == 3) at_data = ReadLotusHeader(load, lines);
+      break;
+    case HeaderEnd::kEndOfFile:
+      at_data = false;
+      break;
+  }
+  MeasurementSet& set = load.data.PORTDATA[static_cast<std::size_t>(iport)];
+  return ReadPlainPoints(lines, at_data, path, load.reader, set, &load.data.FUNIT, failure);
+}
+
+bool ReadTouchstoneFile(Load& load, int iport, TextLines& lines, const std::string& path,
+                        Failure& failure) {
+  TouchstoneTargets targets;
+  targets.first = &load.data.PORTDATA[static_cast<std::size_t>(iport)];
+  if (iport == 1 && BothPortsFromOneFile(load.settings)) targets.second = &load.data.PORTDATA[2];
+  targets.funit = &load.data.FUNIT;
+  targets.needs_two_ports = load.settings.INPUTTYPE == 5;
+  targets.quote_comments = iport == 1;
+  const std::string name = std::filesystem::path(path).filename().string();
+  TouchstoneRefusal refusal;
+  if (ReadTouchstone(lines, name, targets, load.reader, load.window, refusal)) return true;
+  failure = FailureOf(path, refusal.line, refusal.reason);
+  if (refusal.line == 0) failure.shown = RefusalText(name, 0, refusal.reason);
+  return false;
+}
+
 // One attempt at reading port iport from the file just chosen. True when the
 // port was read; otherwise `failure` says why.
 bool ReadOwnFile(Load& load, int iport, Failure& failure) {
@@ -118,9 +194,12 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
   reader.port_path[port] = path;
   reader.PORTFILE[port] = path;
 
-  text::FileLineSource source;
-  if (!source.Open(path)) {
-    failure.text = CannotOpen(path, source.error());
+  // The file is read once, whole: a pipe works, and reading it again from
+  // its first line opens nothing.
+  MeasurementFile file;
+  if (!file.Read(path)) {
+    failure = FailureOf(path, file.error_line(), file.error());
+    if (file.error_line() != 0) failure.shown = RefusalText(path, file.error_line(), file.error());
     return false;
   }
   text::WriteFreeForm(load.window, std::span<const text::Value>());
@@ -130,35 +209,22 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
       std::string(reader.PORTFILE[port].view());
   Say(load, echo);
 
-  bool at_data = true;
-  switch (ScanHeader(source, iport, reader, load.window)) {
-    case HeaderEnd::kOptionLine:
-      break;
-    case HeaderEnd::kOtherLine:
-      if (!Rewind(source, path, failure)) return false;
-      if (load.settings.INPUTTYPE == 3) at_data = ReadLotusHeader(load, source);
-      break;
-    case HeaderEnd::kEndOfFile:
-      at_data = false;
-      break;
-  }
-
-  MeasurementSet& set = load.data.PORTDATA[port];
-  if (!ReadPoints(source, at_data, PointLayout::kFirstPair, path, reader, set, &load.data.FUNIT,
-                  failure)) {
-    return false;
-  }
-  set.DATAFILE = MakeDataFileName(path);
+  TextLines lines(file.text());
+  const bool read = IsTouchstoneType(load.settings.INPUTTYPE)
+                        ? ReadTouchstoneFile(load, iport, lines, path, failure)
+                        : ReadPlainFile(load, iport, lines, path, failure);
+  if (!read) return false;
+  load.data.PORTDATA[port].DATAFILE = MakeDataFileName(path);
+  load.data.PORTDATA[port].path = path;
   return true;
 }
 
 // Reads port iport from a file of its own, asking for the file again after
 // Retry or Ignore. False when the load was cancelled.
 bool ReadPortFromOwnFile(Load& load, int iport) {
-  MeasurementSet& set = load.data.PORTDATA[static_cast<std::size_t>(iport)];
   const FixedText<3> unit_before = load.data.FUNIT;
   for (;;) {
-    StartPoints(load, set);
+    StartPoints(load, iport);
     load.data.FUNIT = unit_before;
     load.reader.OPTION = BlankOptionWords();
     load.reader.SLOT = WordSlots{};
@@ -175,73 +241,25 @@ bool ReadPortFromOwnFile(Load& load, int iport) {
   }
 }
 
-// One attempt at reading port 2 (S22) from the two-port file of port 1, with
-// port 1's option words.
-bool ReadSecondPortOnce(Load& load, Failure& failure) {
-  ReaderState& reader = load.reader;
-  const std::string& path = reader.port_path[1];
-  text::FileLineSource source;
-  if (!source.Open(path)) {
-    failure.text = CannotOpen(path, source.error());
-    return false;
-  }
-
-  // Pass over the "!" lines and the option line after them; a file without
-  // option line has its first point there, which is then read as data.
-  std::uint64_t comments = 0;
-  bool at_data = false;
-  // k stops counting past the header area; `comments` counts every line.
-  for (int k = 1; ReadHeaderLine(source, k, reader); k = std::min(k + 1, 7)) {
-    if (reader.LINE[0] != '!') {
-      at_data = true;
-      break;
-    }
-    ++comments;
-  }
-  if (at_data && reader.LINE[0] != '#') {
-    if (!Rewind(source, path, failure)) return false;
-    for (std::uint64_t k = 0; k < comments; ++k) ReadHeaderLine(source, 0, reader);
-  }
-
-  MeasurementSet& set = load.data.PORTDATA[2];
-  if (!ReadPoints(source, at_data, PointLayout::kLastPair, path, reader, set, nullptr, failure)) {
-    return false;
-  }
-  set.DATAFILE = load.data.PORTDATA[1].DATAFILE;
-  return true;
-}
-
-// Port 2 of a two-port Touchstone file: no dialog, the file of port 1 read
-// again from its first line after Retry or Ignore.
-bool ReadSecondPortOfTwoPortFile(Load& load) {
-  for (;;) {
-    StartPoints(load, load.data.PORTDATA[2]);
-    Failure failure;
-    if (ReadSecondPortOnce(load, failure)) return true;
-    if (!RetryAfter(load, failure)) return false;
-  }
-}
-
 }  // namespace
 
 void LOAD(bool& LOADCANCELLED, const RunSettings& settings, MeasurementData& data,
           ReaderState& reader, FileChoice& file, platform::Platform& platform) {
   Load load{
       LOADCANCELLED, settings, data, reader, file, platform, platform::TextWindowSink(platform)};
-  for (std::size_t port = 1; port <= 2; ++port) {
-    MeasurementSet& set = data.PORTDATA[port];
-    set.FREQ.fill(0.0);
-    set.DATARE.fill(0.0F);
-    set.DATAIM.fill(0.0F);
-  }
+  for (std::size_t port = 1; port <= 2; ++port) data.PORTDATA[port].Clear();
   data.FUNIT = "   ";
   reader.OPTION = BlankOptionWords();
   reader.SLOT = WordSlots{};
+  reader.refusal.clear();
 
   if (!ReadPortFromOwnFile(load, 1)) return;
   if (!settings.TWOPORT) return;
-  if (settings.INPUTTYPE == 5) {
-    ReadSecondPortOfTwoPortFile(load);
+  if (BothPortsFromOneFile(settings)) {
+    // Port 2 was read with port 1: S22 of the same points.
+    data.PORTDATA[2].DATAFILE = data.PORTDATA[1].DATAFILE;
+    data.PORTDATA[2].path = data.PORTDATA[1].path;
+    reader.port_path[2] = reader.port_path[1];
   } else {
     ReadPortFromOwnFile(load, 2);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/complex_arith.h"
+#include "analysis/port_warnings.h"
 #include "plot/graphics_mode.h"
 #include "text/formatted_writer.h"
 
@@ -64,7 +65,8 @@ struct Point {
 // The data points: a filled dot of 0.005 around each, the pen moved there first.
 void DrawDataPoints(platform::Platform& platform, ChartPen& pen, const AnalysisResults& results) {
   constexpr float kDot = 0.005F;
-  for (int I = 1; I <= results.N && I <= MAXPOINTS; ++I) {
+  const int stored = static_cast<int>(results.W.size()) - 1;
+  for (int I = 1; I <= results.N && I <= stored; ++I) {
     const float x = results.W[I].re;
     const float y = results.W[I].im;
     if (!Finite(x, y)) continue;
@@ -176,10 +178,12 @@ void DrawTexts(ChartPen& pen, platform::Platform& platform, double left, int ipo
   if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) {
     pen.Text(left, -0.4, text::WriteToText(12, kRc, {settings.RC}));
   }
-  // The plot's thresholds: DS of 0.1 already counts as unreliable, and
-  // |S11| of exactly 1 is not warned about.
-  if (results.DS >= 0.1F) pen.Text(left, -0.5, "!UNRELIABLE INPUT DATA!");
-  if (results.ABSS11 > 1.0F) pen.Text(left, -0.6, "WARNING: Abs(S11) > 1");
+  // Each kind of warning has its own line, from -0.5 down.
+  for (const PortWarning& warning : PortWarnings(results)) {
+    if (warning.plot_text.empty()) continue;
+    const double y = -(5 + static_cast<int>(warning.kind)) / 10.0;
+    pen.Text(left, y, warning.plot_text);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   bool one_port = false;
   bool two_port = false;
   bool options_done = false;
+  std::optional<results::ResultsFormat> results_format;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -162,6 +163,22 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return result;
       }
       config.plot_dir = std::string(*v);
+    } else if (name == "--results") {
+      auto v = value();
+      if (!v) return result;
+      if (v->empty()) {
+        result.error = "option --results needs a file name";
+        return result;
+      }
+      result.line.results_file = std::string(*v);
+    } else if (name == "--results-format") {
+      auto v = value();
+      if (!v) return result;
+      results_format = results::ResultsFormatOfName(*v);
+      if (!results_format) {
+        bad_value(*v, "csv, json, jsonl");
+        return result;
+      }
     } else if (name == "--no-plots") {
       if (!flag()) return result;
       config.write_plots = false;
@@ -201,6 +218,19 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
     }
   }
 
+  if (!result.line.results_file.empty()) {
+    if (!results_format) results_format = results::ResultsFormatOfPath(result.line.results_file);
+    if (!results_format) {
+      result.error = "the results file " + result.line.results_file +
+                     " has no extension that names its form (.csv, .json, .jsonl): add one, or "
+                     "choose the form with --results-format";
+      return result;
+    }
+    result.line.results_format = *results_format;
+  } else if (results_format) {
+    result.error = "--results-format needs --results FILE";
+    return result;
+  }
   if (one_port && two_port) {
     result.error = "--one-port and --two-port exclude each other";
     return result;
@@ -254,7 +284,8 @@ std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
   std::int64_t seconds = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLastSourceDateEpoch) {
+  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 ||
+      seconds > kLastSourceDateEpoch) {
     return std::nullopt;
   }
   return seconds;
@@ -293,6 +324,11 @@ reading gave the results):
   --uncertainty KIND     classic (the default: the error bounds only) or
                          statistical (1-sigma uncertainties of the refined
                          fit beside them)
+Results for programs:
+  --results FILE         write each port's results, and each two-port data
+                         set's averages, to FILE as they are found; the form
+                         follows the extension: .csv, .json or .jsonl
+  --results-format FORM  csv, json or jsonl, whatever the extension
   --help                 show this text
   --version              show the version
 

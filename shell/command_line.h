@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analysis/fit_options.h"
+#include "results/results_format.h"
 #include "shell/platform/headless/headless_platform.h"
 
 namespace velor {
@@ -23,6 +24,9 @@ struct CommandLine {
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;
+  // The results file and its form; empty when no results file is asked for.
+  std::string results_file;
+  results::ResultsFormat results_format = results::ResultsFormat::kCsv;
   bool help = false;
   bool version = false;
 };

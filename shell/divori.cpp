@@ -118,15 +118,17 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
 
   settings.NPLOT = first_plot;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
+  RecordDestination records{state.results_observer, 0};
   try {
     for (;;) {
       LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file,
            platform);
       if (settings.LOADCANCELLED) return;
+      ++records.data_set;
       EchoPlotNumbers(settings, window);
       if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
       VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-            platform, plotter, state.fit_options);
+            platform, plotter, state.fit_options, records);
       report_file.MarkWhole();
       if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
                                   platform::kYesNo) != platform::kYes) {

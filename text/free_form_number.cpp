@@ -70,8 +70,41 @@ bool Normalise(std::string_view text, std::string& out, long long& scale) {
   return true;
 }
 
+// The common case, checked without copying: an optional minus sign, digits
+// with or without a point, and an optional exponent after E or e. Such text is
+// what from_chars takes as it stands.
+bool IsPlainNumber(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  std::size_t digits = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) ++digits;
+  }
+  if (digits == 0) return false;
+  if (i == text.size()) return true;
+  if (text[i] != 'E' && text[i] != 'e') return false;
+  ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i) {
+    if (!IsDigit(text[i])) return false;
+  }
+  return true;
+}
+
 template <typename T>
 NumberResult Parse(std::string_view text, T& value) {
+  if (IsPlainNumber(text)) {
+    T result{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, result);
+    if (ec == std::errc() && ptr == end) {
+      value = result;
+      return NumberResult::kOk;
+    }
+    // Out of range: the slow path below tells an overflow from an underflow.
+  }
   std::string normal;
   long long scale = 0;
   if (!Normalise(text, normal, scale)) return NumberResult::kNotANumber;

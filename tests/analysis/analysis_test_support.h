@@ -76,6 +76,7 @@ inline Resonator LossyResonator(double fL, double QL, double K, Complex64 SDET, 
 inline void FillPort(MeasurementSet& port, const Resonator& r, int n, double span,
                      std::string_view name = "res1            .s1p") {
   port.NPOINTS = n;
+  port.MakeRoom(n);
   for (int i = 1; i <= n; ++i) {
     const double f = r.fL * (1.0 - span + 2.0 * span * (i - 1) / (n - 1));
     const Complex64 w = r.At(f);

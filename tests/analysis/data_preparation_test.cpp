@@ -25,6 +25,7 @@ class Preparation : public ::testing::Test {
     state->settings.RC = RC;
     MeasurementSet& port = state->measurement.PORTDATA[1];
     port.NPOINTS = static_cast<std::int32_t>(points.size());
+    port.MakeRoom(port.NPOINTS);
     for (std::size_t i = 0; i < points.size(); ++i) {
       port.FREQ[i + 1] = points[i].f;
       port.DATARE[i + 1] = points[i].re;

@@ -20,6 +20,7 @@ class ExactData : public ::testing::Test {
   void Generate(Complex64 A1, Complex64 A2, Complex64 A3) {
     MeasurementSet& port = state->measurement.PORTDATA[1];
     port.NPOINTS = kPoints;
+    port.MakeRoom(kPoints);
     for (int i = 1; i <= kPoints; ++i) {
       const double f = 10.0 * (1.0 + 0.0004 * (i - 6));
       const Complex64 z{NormalisedFrequency(f, 10.0, 10.0F), 0.0};
@@ -107,6 +108,7 @@ TEST_F(ExactData, NoResidualFallsBackToTheFirstWeights) {
   const double f[] = {0.0, 5.0, 10.0, 15.0};
   const Complex32 w[] = {{}, {1.0F, 1.0F}, {0.5F, 0.0F}, {1.0F, -1.0F}};
   port.NPOINTS = 3;
+  port.MakeRoom(3);
   for (int i = 1; i <= 3; ++i) {
     port.FREQ[i] = f[i];
     port.DATARE[i] = w[i].re;

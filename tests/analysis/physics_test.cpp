@@ -49,6 +49,7 @@ Analysed Analyse(const Resonator& r, double noise, unsigned seed) {
   };
   MeasurementSet& port = state->measurement.PORTDATA[1];
   port.NPOINTS = n;
+  port.MakeRoom(n);
   for (int i = 1; i <= n; ++i) {
     const double f = r.fL * (1.0 + half_bandwidth * (0.3 + 4.0 * (i - 1) / (n - 1) - 2.0));
     const Complex64 w = r.At(f);

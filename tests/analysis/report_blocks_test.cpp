@@ -54,7 +54,7 @@ TEST(PortResults, UndefinedValuesShowAsWords) {
   r.KS[1] = 0.0F;
   r.FL[1] = 9.5F;
   text::LineCollector out;
-  report::WritePortResults(out, r, 1, state->measurement.FUNIT);
+  report::WritePortResults(out, r, 1, state->measurement.FUNIT, PortWarnings(r));
   const std::vector<std::string> expected = {
       "", " LOSSLESS COUPLING",
       "", " QL =      1000.0 +-        2.0",

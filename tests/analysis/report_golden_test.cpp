@@ -64,6 +64,7 @@ const Point kTwoPort2[] = {
 void Fill(MeasurementSet& port, std::span<const Point> points, std::string_view base,
           std::string_view extension) {
   port.NPOINTS = static_cast<std::int32_t>(points.size());
+  port.MakeRoom(port.NPOINTS);
   for (std::size_t i = 0; i < points.size(); ++i) {
     port.FREQ[i + 1] = points[i].f;
     port.DATARE[i + 1] = points[i].re;

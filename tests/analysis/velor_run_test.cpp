@@ -127,6 +127,7 @@ TEST_F(VelorRun, PortsThatCannotBeFitted) {
     Load(false);
     MeasurementSet& port = state->measurement.PORTDATA[1];
     port.NPOINTS = static_cast<std::int32_t>(c.f.size());
+    port.MakeRoom(port.NPOINTS);
     for (std::size_t i = 0; i < c.f.size(); ++i) {
       port.FREQ[i + 1] = c.f[i];
       port.DATARE[i + 1] = c.w[i].re;

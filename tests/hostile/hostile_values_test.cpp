@@ -105,7 +105,8 @@ TEST_F(HostileValuesTest, EachFileGivesASoundResultOrAClearMessage) {
       {"a single point", "s11", Lines(Resonance(1)), Outcome::kNotFitted},
       {"two points", "s11", Lines(Resonance(2)), Outcome::kNotFitted},
       {"1610 points", "s11", Lines(Resonance(1610)), Outcome::kFitted},
-      {"1611 points", "s11", Lines(Resonance(1611)), Outcome::kReadError},
+      {"10001 points", "s11", Lines(Resonance(10001)), Outcome::kFitted},
+      {"100000 points", "s11", Lines(Resonance(100000)), Outcome::kReadError},
       // degenerate sweeps
       {"all points equal", "s11", Repeat("10 -0.5 0.25\n", 41), Outcome::kNotFitted},
       {"one frequency for all points", "s11",

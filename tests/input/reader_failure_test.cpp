@@ -22,6 +22,11 @@ std::string Points(int count, int values_per_line) {
   return text;
 }
 
+// The frequency of point i, or 0 where the port's arrays do not reach it.
+double FrequencyOrZero(const MeasurementSet& set, std::size_t i) {
+  return i < set.FREQ.size() ? set.FREQ[i] : 0.0;
+}
+
 bool HasLineStartingWith(const std::vector<std::string>& lines, const std::string& prefix) {
   for (const std::string& line : lines) {
     if (line.compare(0, prefix.size(), prefix) == 0) return true;
@@ -36,9 +41,6 @@ TEST_F(ReaderTest, LinesThatAreNoNumbersGiveTheReadErrorBox) {
   };
   const Case cases[] = {
       {"bad_value.txt", 1},
-      // comment lines are taken only before the option line or the first data line
-      {"comment_after_option.s1p", 4},
-      {"comment_between_data.s1p", 4},
       // no option line: after the rewind the "!" lines are read as data
       {"comments_no_option.txt", 1},
       {"comments_no_option.txt", 2},
@@ -79,7 +81,7 @@ TEST_F(ReaderTest, RetryOrIgnoreReadsACorrectedFileWithNothingOfTheFirstAttempt)
     EXPECT_EQ(port.DATAIM[1], 0.5F);
     EXPECT_EQ(port.FREQ[2], 2.0);
     EXPECT_EQ(port.DATARE[2], 0.25F);
-    EXPECT_EQ(port.FREQ[3], 0.0);
+    EXPECT_EQ(FrequencyOrZero(port, 3), 0.0);
     EXPECT_EQ(port.DATAFILE.view().substr(0, 20), "empty_value     .txt");
   }
 }
@@ -137,13 +139,17 @@ TEST_F(ReaderTest, AbortOrCancelStopsATwoPortLoad) {
   }
 }
 
-TEST_F(ReaderTest, TwoPortFileReadErrorInPort2RetriesTheSameFile) {
-  // "11 12 13 14 15 16 17 X 19": port 1 passes over the X, port 2 cannot.
-  Load(5, true, {Fixture("bad_s22.s2p")}, {platform::kRetry, platform::kAbort});
-  EXPECT_EQ(platform.file_requests.size(), 1U);
-  EXPECT_EQ(ReadErrorBoxes(), 2);
-  EXPECT_TRUE(Cancelled());
-  EXPECT_EQ(Port(1).NPOINTS, 2);
+TEST_F(ReaderTest, TwoPortFileWithAValueThatIsNoNumberIsRefusedForBothPorts) {
+  // "11 12 13 14 15 16 17 X 19": both ports come from the one reading, so
+  // Retry asks for another file.
+  const std::string bad = Fixture("bad_s22.s2p");
+  Load(5, true, {bad, Fixture("sentinels.s2p")}, {platform::kRetry});
+  EXPECT_EQ(platform.file_requests.size(), 2U);
+  EXPECT_EQ(ReadErrorBoxes(), 1);
+  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " bad_s22.s2p line 3: 'X' is not a number"));
+  EXPECT_EQ(state->reader.refusal, bad + " line 3: 'X' is not a number");
+  EXPECT_EQ(Port(1).NPOINTS, 5);
+  EXPECT_EQ(Port(2).NPOINTS, 5);
 }
 
 TEST_F(ReaderTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
@@ -152,7 +158,6 @@ TEST_F(ReaderTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
 
   EXPECT_EQ(ReadErrorBoxes(), 1);
   ASSERT_FALSE(platform.text_lines.empty());
-  EXPECT_EQ(platform.text_lines[0].substr(0, 13), " cannot open ");
   std::string shown;
   for (const std::string& line : platform.text_lines) shown += line.substr(1);
   EXPECT_NE(shown.find(missing), std::string::npos);
@@ -165,7 +170,7 @@ TEST_F(ReaderTest, FolderChosenAsFileGivesTheReadErrorBox) {
   const std::string folder = std::string(VELOR_FIXTURES) + "/input";
   Load(1, false, {folder}, {platform::kAbort});
   EXPECT_EQ(ReadErrorBoxes(), 1);
-  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " cannot "));
+  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " " + folder + ": cannot open the file: "));
   EXPECT_EQ(Port(1).NPOINTS, 0);
 }
 
@@ -189,7 +194,7 @@ TEST_F(ReaderTest, FileEndingBeforeItsFirstDataLineHasNoPoints) {
     Load(c.input_type, c.input_type == 5, {Fixture(c.file)});
     EXPECT_FALSE(Cancelled());
     EXPECT_EQ(Port(1).NPOINTS, 0);
-    EXPECT_EQ(Port(1).FREQ[1], 0.0);
+    EXPECT_EQ(FrequencyOrZero(Port(1), 1), 0.0);
     EXPECT_NE(Port(1).DATAFILE.view().substr(0, 4), "    ");
   }
   EXPECT_TRUE(platform.message_boxes.empty());
@@ -205,7 +210,7 @@ TEST_F(ReaderTest, ShortLotusFileEchoesTheHeaderLinesItHas) {
   EXPECT_EQ(platform.text_lines, expected);
 }
 
-TEST_F(ReaderTest, HoldsExactly1610PointsAndRefusesMore) {
+TEST_F(ReaderTest, HoldsExactly99999PointsAndRefusesMore) {
   const std::string full = MakeFile("full.s1p", Points(MAXPOINTS, 3));
   Load(4, false, {full});
   EXPECT_EQ(Port(1).NPOINTS, MAXPOINTS);
@@ -218,10 +223,10 @@ TEST_F(ReaderTest, HoldsExactly1610PointsAndRefusesMore) {
   state = std::make_unique<ProgramState>();
   Load(4, false, {over, Fixture("ri_ghz.s1p")}, {platform::kRetry});
   EXPECT_EQ(ReadErrorBoxes(), 1);
-  EXPECT_TRUE(HasLineStartingWith(platform.text_lines, " file holds more than 1610 points: "));
+  EXPECT_TRUE(
+      HasLineStartingWith(platform.text_lines, " over.s1p line 100001: more than 99999 points"));
   EXPECT_EQ(Port(1).NPOINTS, 2);
-  EXPECT_EQ(Port(1).FREQ[3], 0.0);
-  EXPECT_EQ(Port(1).FREQ[MAXPOINTS], 0.0);
+  EXPECT_EQ(FrequencyOrZero(Port(1), 3), 0.0);
 }
 
 TEST_F(ReaderTest, TwoPortFileWithTooManyPointsIsRefused) {
@@ -263,9 +268,9 @@ TEST_F(ReaderTest, ReadsFilesWithAnyBytesAndLineEnds) {
        "ELF\x02\x01\x01\n\xff\xfe",
        0, true},
       {"option line longer than 72 columns",
-       "# GHZ S RI R 50" + std::string(100, ' ') + "x\n1 0.5 0.25\n", 1, false},
+       "# GHZ S RI R 50" + std::string(100, ' ') + "! x\n1 0.5 0.25\n", 1, false},
       {"lone hash", "#\n1 0.5 0.25\n", 1, false},
-      {"data line of 100000 characters", "1 0.5 0.25" + std::string(100000, ' ') + "9\n", 1, false},
+      {"data line of 100000 characters", "1 0.5" + std::string(100000, ' ') + "0.25\n", 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

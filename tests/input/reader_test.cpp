@@ -28,7 +28,7 @@ void ExpectPoints(const MeasurementSet& set, const std::vector<Point>& points,
     EXPECT_NEAR(set.DATAIM[i + 1], points[i].im, tolerance);
   }
   const std::size_t next = points.size() + 1;
-  if (next <= MAXPOINTS) {
+  if (next < set.FREQ.size()) {
     EXPECT_EQ(set.FREQ[next], 0.0);
     EXPECT_EQ(set.DATARE[next], 0.0F);
     EXPECT_EQ(set.DATAIM[next], 0.0F);
@@ -127,7 +127,7 @@ TEST_F(ReaderTest, TouchstoneOnePortFormatsAndUnits) {
     float tolerance;
   };
   const Case cases[] = {
-      // comments, then the option line; columns after the third are passed over
+      // comments, then the option line
       {"ri_ghz.s1p",
        {" Touchstone S format definition:", "GHZ  S    RI   R    50 "},
        "GHZ",
@@ -143,24 +143,24 @@ TEST_F(ReaderTest, TouchstoneOnePortFormatsAndUnits) {
        "HZ ",
        {{100.0, 0.1F, 0.0F}, {200.0, 0.0F, 1.0F}},
        1e-5F},
-      // "ma" is not "MA": the values are stored as read; the unit keeps its case
+      // "ma" is read as "MA", and a line says so; the unit keeps its case
       {"lower_case.s1p",
-       {" Touchstone S format definition:", "GHz  S    ma   R    75 "},
+       {" Touchstone S format definition:", "GHz  S    ma   R    75 ", " Read as: GHZ S MA R 75"},
        "GHz",
-       {{2.5, 0.5F, 90.0F}},
-       0.0F},
-      // an impedance parameter: the message follows the echo, reading goes on
+       {{2.5, 0.0F, 0.5F}},
+       1e-5F},
+      // normalised impedances: S11 = (z - 1) / (z + 1)
       {"impedance_header.s1p",
        {" Touchstone S format definition:", "GHZ  Z    RI   R    50 ",
-        " not a supported Touchstone header"},
+        " Read as: GHZ Z RI R 50, Z converted to S"},
        "GHZ",
-       {{1.0, 0.5F, 0.25F}},
-       0.0F},
-      // a word right after "#": the words shift by one slot, the message follows
+       {{1.0, -0.6875F / 2.3125F, 0.5F / 2.3125F}},
+       1e-6F},
+      // a word right after "#": the echo shows the words shifted by one slot,
+      // the line after it how they were read
       {"word_after_hash.s1p",
-       {" Touchstone S format definition:", "S    RI   R    50      ",
-        " not a supported Touchstone header"},
-       "S  ",
+       {" Touchstone S format definition:", "S    RI   R    50      ", " Read as: GHZ S RI R 50"},
+       "GHZ",
        {{1.0, 0.5F, 0.25F}},
        0.0F},
       // more comment lines than the header area holds
@@ -267,7 +267,7 @@ TEST_F(ReaderTest, EachLoadStartsFromZeroedArrays) {
   // Port 2 is not read in a one-port run: zeroed arrays, old count and name.
   EXPECT_EQ(Port(2).NPOINTS, 5);
   EXPECT_EQ(Port(2).DATAFILE.view(), DataFile("sentinels       .s2p"));
-  for (int i = 1; i <= MAXPOINTS; ++i) {
+  for (std::size_t i = 1; i < Port(2).FREQ.size(); ++i) {
     ASSERT_EQ(Port(2).FREQ[i], 0.0) << i;
     ASSERT_EQ(Port(2).DATARE[i], 0.0F) << i;
     ASSERT_EQ(Port(2).DATAIM[i], 0.0F) << i;

@@ -45,6 +45,7 @@ class SmithChartTest : public ::testing::Test {
     data.PORTDATA[1].DATAFILE = "res1.s1p";
     data.PORTDATA[2].DATAFILE = "res2.s1p";
     results.N = 2;
+    results.W.resize(3);
     results.W[1] = {0.25F, -0.5F};
     results.W[2] = {-0.75F, 0.125F};
     results.A[1] = {0.0F, -2.0F};

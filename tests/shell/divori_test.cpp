@@ -179,6 +179,33 @@ TEST_F(DivoriTest, TwoPortDataSetsTakeTwoPlotNumbersEach) {
   EXPECT_EQ(state_->settings.NPLOT, 14);
 }
 
+// What the run's observer hears: which data set, port, file and plot.
+class RecordList final : public ResultsObserver {
+ public:
+  void PortAnalysed(const PortRecord& r) override {
+    seen.push_back(std::to_string(r.data_set) + " port " + std::to_string(r.port) + " " + r.file +
+                   " plot " + std::to_string(r.plot_number));
+  }
+  void AveragesFormed(const AveragesRecord& r) override {
+    seen.push_back(std::to_string(r.data_set) + " averages " + r.file);
+  }
+  std::vector<std::string> seen;
+};
+
+TEST_F(DivoriTest, EachRecordNamesItsDataSetFileAndPlot) {
+  Choose(" Touchstone S 2port", " no output file", /*two_port=*/true);
+  platform_.file_answers = {Path("two.s2p"), Path("two.s2p")};
+  platform_.message_box_answers = {platform::kYes, platform::kNo};
+  RecordList records;
+  state_->results_observer = &records;
+  Run();
+  const std::string file = Path("two.s2p");
+  EXPECT_EQ(records.seen, (std::vector<std::string>{
+                              "1 port 1 " + file + " plot 10", "1 port 2 " + file + " plot 11",
+                              "1 averages " + file, "2 port 1 " + file + " plot 12",
+                              "2 port 2 " + file + " plot 13", "2 averages " + file}));
+}
+
 TEST_F(DivoriTest, NoReportFileTouchesNoFile) {
   Write("OUT.DAT", "kept");
   platform_.file_answers = {Path("one.txt")};

@@ -1,28 +1,44 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QThread>
 #include <memory>
 #include <string>
 
+#include "analysis/fit_options.h"
+#include "shell/file_dialog.h"
 #include "shell/platform/qt/qt_platform.h"
+#include "shell/platform/qt/results_feed.h"
 #include "shell/program_state.h"
 
 namespace velor::qt {
 
 class FrameWindow;
 
+// How a run begins: its first plot number, whether it is the program's first
+// run, what it takes over from the run before, and files already chosen.
+struct RunStart {
+  int first_plot = 10;
+  // Cancel in the first run's setup dialog ends the program; in a later
+  // run's, only that run.
+  bool first = true;
+  FileChoice file;
+  FitOptions fit_options;
+  QStringList files;
+};
+
 // One run of the program over the frame's windows. The program's logic runs
 // on a thread of its own, so the windows stay responsive while it computes
 // or waits for an answer; its platform calls are carried to the GUI thread.
 // When the run ends the frame stays open for reading, unless the user
-// ended the program (Cancel in the setup dialog, or Yes to ending it rather
-// than choosing a report file): the frame then closes too.
+// ended the program (Cancel in the first setup dialog, or Yes to ending it
+// rather than choosing a report file): the frame then closes too.
 class DesktopRun final : public QObject {
   Q_OBJECT
 
  public:
-  explicit DesktopRun(FrameWindow& frame);
+  explicit DesktopRun(FrameWindow& frame, RunStart start = {});
   // Waits for the run's thread; the GUI thread must keep serving it until
   // finished() (the frame closed, every question answers "stop").
   ~DesktopRun() override;
@@ -31,6 +47,7 @@ class DesktopRun final : public QObject {
   const ProgramState& state() const { return *state_; }
 
   void Start();
+  bool started() const { return thread_ != nullptr; }
   bool finished() const { return finished_; }
   // Why the run stopped with an error; empty when it ended normally.
   const QString& error() const { return error_; }
@@ -44,14 +61,48 @@ class DesktopRun final : public QObject {
   FrameWindow& frame_;
   QtPlatform platform_;
   std::unique_ptr<ProgramState> state_;
+  ResultsFeed feed_;
+  int first_plot_;
+  bool first_;
   QThread* thread_ = nullptr;
   std::string thread_error_;  // written by the run's thread, read after it ends
   QString error_;
   bool finished_ = false;
 };
 
-// The desktop program: frame window, one run, and the frame left open for
-// reading until the user closes it. Returns the exit status.
+// The runs of one program start in one frame: a first run at once, and a new
+// one on request (New run, files dropped or picked from the recent files)
+// once the one before has ended, its plots numbered on from the last.
+class DesktopSession final : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit DesktopSession(FrameWindow& frame);
+  ~DesktopSession() override;
+
+  // Starts a run with `files` as the files chosen; false, and the user told,
+  // while a run is going on.
+  bool StartRun(const QStringList& files = {});
+  DesktopRun* run() const { return run_.get(); }
+  int runs_started() const { return runs_started_; }
+  bool finished() const { return run_ == nullptr || run_->finished(); }
+  FitOptions& fit_options() { return fit_options_; }
+  // Edits the fit options for the next run in a dialog.
+  void EditFitOptions();
+
+ Q_SIGNALS:
+  void RunFinished();
+
+ private:
+  FrameWindow& frame_;
+  std::unique_ptr<DesktopRun> run_;
+  FitOptions fit_options_;
+  int runs_started_ = 0;
+};
+
+// The desktop program: frame window, a first run, more runs on request, and
+// the frame left open for reading until the user closes it. Returns the exit
+// status.
 int RunDesktopProgram(int argc, char** argv);
 
 }  // namespace velor::qt

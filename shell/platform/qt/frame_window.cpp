@@ -1,23 +1,41 @@
 #include "shell/platform/qt/frame_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 
 #include "shell/platform/qt/banner.h"
 #include "shell/platform/qt/plot_view.h"
+#include "shell/platform/qt/recent_files.h"
+#include "shell/platform/qt/results_table.h"
 #include "shell/platform/qt/template_dialog.h"
 #include "shell/platform/qt/text_window.h"
+#include "shell/platform/qt/window_placement.h"
+
+#ifndef VELOR_VERSION
+#define VELOR_VERSION "unknown"
+#endif
 
 namespace velor::qt {
 namespace {
 
 constexpr int kWindowMenu = 1;
 constexpr int kHelpMenu = 2;
+// Room a child window's frame and title take around its widget.
+const QSize kChildDecoration(12, 36);
 
 QMdiSubWindow* AddChild(QMdiArea& area, QWidget* widget, const QString& title) {
   auto* child = new QMdiSubWindow;
@@ -30,12 +48,35 @@ QMdiSubWindow* AddChild(QMdiArea& area, QWidget* widget, const QString& title) {
   return child;
 }
 
+// Shows a child window closed before: closing hid its widget as well.
+void ShowChild(QMdiArea& area, QMdiSubWindow& child) {
+  if (child.widget() != nullptr) child.widget()->show();
+  child.show();
+  area.setActiveSubWindow(&child);
+  child.raise();
+}
+
+QSettings ProgramSettings() {
+  return QSettings(QStringLiteral("velor"), QStringLiteral("velor-gui"));
+}
+
 }  // namespace
+
+QStringList LocalFiles(const QList<QUrl>& urls) {
+  QStringList files;
+  for (const QUrl& url : urls) {
+    if (!url.isLocalFile()) continue;
+    const QFileInfo info(url.toLocalFile());
+    if (info.isFile()) files << info.absoluteFilePath();
+  }
+  return files;
+}
 
 FrameWindow::FrameWindow(int plot_width, int plot_height)
     : plot_width_(plot_width), plot_height_(plot_height) {
   setWindowTitle(QStringLiteral("velor"));
   setWindowIcon(ProgramIcon());
+  setAcceptDrops(true);
   area_ = new QMdiArea(this);
   area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -43,16 +84,79 @@ FrameWindow::FrameWindow(int plot_width, int plot_height)
 
   text_ = new TextWindow;
   text_child_ = AddChild(*area_, text_, QStringLiteral("Text window"));
-  text_child_->resize(text_->sizeHint() + QSize(12, 36));
+  text_child_->resize(text_->sizeHint() + kChildDecoration);
   text_child_->move(0, 0);
   text_child_->show();
 
+  results_ = new ResultsTable(this);
+  addDockWidget(Qt::BottomDockWidgetArea, results_);
+  results_->hide();
+  connect(results_, &ResultsTable::PlotChosen, this, &FrameWindow::ShowPlot);
+
+  BuildFileMenu();
   BuildMenus();
   statusBar();
-  resize(1280, 860);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  FitToScreen(screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1280, 860));
+  RestoreLayout();
 }
 
 FrameWindow::~FrameWindow() = default;
+
+void FrameWindow::FitToScreen(const QRect& available) {
+  setGeometry(FrameGeometryFor(available));
+  // The text window keeps to the left, leaving the rest to the plots.
+  const QSize text_size = text_->sizeHint() + kChildDecoration;
+  text_child_->resize(text_size.boundedTo(QSize(width() * 2 / 5, height() - 120)));
+}
+
+void FrameWindow::RestoreLayout() {
+  QSettings settings = ProgramSettings();
+  const QByteArray saved = settings.value(QStringLiteral("frame/geometry")).toByteArray();
+  if (saved.isEmpty()) return;
+  restoreGeometry(saved);
+  restoreState(settings.value(QStringLiteral("frame/state")).toByteArray());
+  results_->hide();  // shown again with the first result
+  // A layout left on a larger screen is brought onto this one.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setGeometry(FitInto(geometry(), screen->availableGeometry()));
+  }
+}
+
+void FrameWindow::SaveLayout() {
+  QSettings settings = ProgramSettings();
+  settings.setValue(QStringLiteral("frame/geometry"), saveGeometry());
+  settings.setValue(QStringLiteral("frame/state"), saveState());
+}
+
+void FrameWindow::BuildFileMenu() {
+  file_menu_ = menuBar()->addMenu(QStringLiteral("&File"));
+  QAction* new_run =
+      file_menu_->addAction(QStringLiteral("&New run..."), this, &FrameWindow::NewRunRequested);
+  new_run->setShortcut(QKeySequence::New);
+  new_run->setObjectName(QStringLiteral("newRun"));
+  file_menu_->addAction(QStringLiteral("Fit &options..."), this, &FrameWindow::FitOptionsRequested);
+  recent_menu_ = file_menu_->addMenu(QStringLiteral("Open &recent"));
+  connect(recent_menu_, &QMenu::aboutToShow, this, &FrameWindow::FillRecentMenu);
+  FillRecentMenu();
+  file_menu_->addSeparator();
+  QAction* exit = file_menu_->addAction(QStringLiteral("E&xit"), this, &FrameWindow::Quit);
+  exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  exit->setObjectName(QStringLiteral("exit"));
+}
+
+void FrameWindow::FillRecentMenu() {
+  recent_menu_->clear();
+  const QStringList files = RecentFiles::Files();
+  int number = 1;
+  for (const QString& path : files) {
+    recent_menu_
+        ->addAction(QStringLiteral("&%1 %2").arg(number++).arg(QFileInfo(path).fileName()), this,
+                    [this, path] { Q_EMIT FilesChosen({path}); })
+        ->setToolTip(path);
+  }
+  recent_menu_->setEnabled(!files.isEmpty());
+}
 
 void FrameWindow::BuildMenus() {
   for (const char* name : {"&Window", "&Help"}) {
@@ -84,16 +188,21 @@ void FrameWindow::FillMenu(int position) {
                    [this] { SaveActivePlot(PlotFormat::kPdf); })
         ->setEnabled(plot);
     menu.addSeparator();
+    PlotView* active = ActivePlot();
+    menu.addAction(QStringLiteral("&Fit to circle"), this, [active] { active->FitToCircle(); })
+        ->setEnabled(active != nullptr && active->trace().has_value());
+    menu.addAction(QStringLiteral("&Reset view"), this, [active] { active->ResetView(); })
+        ->setEnabled(active != nullptr);
+    menu.addSeparator();
     menu.addAction(QStringLiteral("&Cascade"), area_, &QMdiArea::cascadeSubWindows);
     menu.addAction(QStringLiteral("&Tile"), area_, &QMdiArea::tileSubWindows);
+    QAction* table = results_->toggleViewAction();
+    table->setText(QStringLiteral("Results &table"));
+    menu.addAction(table);
   } else if (position == kHelpMenu) {
     menu.addAction(QStringLiteral("&About velor..."), this, &FrameWindow::ShowAbout);
   }
   if (position == window_list_menu_) AddWindowList(menu);
-  if (position == kWindowMenu) {
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("E&xit"), this, &QWidget::close);
-  }
 }
 
 void FrameWindow::AddWindowList(QMenu& menu) {
@@ -104,10 +213,7 @@ void FrameWindow::AddWindowList(QMenu& menu) {
         menu.addAction(QStringLiteral("&%1 %2").arg(number++).arg(child->windowTitle()));
     action->setCheckable(true);
     action->setChecked(child == area_->activeSubWindow() && child->isVisible());
-    connect(action, &QAction::triggered, this, [this, child] {
-      child->show();
-      area_->setActiveSubWindow(child);
-    });
+    connect(action, &QAction::triggered, this, [this, child] { ShowChild(*area_, *child); });
   }
 }
 
@@ -127,11 +233,28 @@ PlotView& FrameWindow::OpenPlot(int unit) {
   }
   auto* view = new PlotView(unit, plot_width_, plot_height_);
   QMdiSubWindow* child = AddChild(*area_, view, view->Title());
-  child->resize(view->sizeHint() + QSize(12, 36));
+  if (QLayout* frame_layout = layout()) frame_layout->activate();
+  const QSize area_size = area_->viewport()->size();
+  const int text_right = text_child_->isVisible() ? text_child_->geometry().right() + 1 : 0;
+  const QRect placed = PlacePlotWindow(area_size, text_right, view->sizeHint(), kChildDecoration,
+                                       view->minimumSize() + kChildDecoration, last_placed_);
+  child->setGeometry(placed);
+  last_placed_ = placed;
   child->show();
+  connect(view, &PlotView::ReadOutChanged, this, [this](const QString& text) {
+    if (text.isEmpty()) {
+      statusBar()->clearMessage();
+    } else {
+      statusBar()->showMessage(text);
+    }
+  });
   plots_[unit] = view;
   plot_children_[unit] = child;
   current_plot_ = view;
+  if (auto pending = pending_traces_.find(unit); pending != pending_traces_.end()) {
+    view->SetTrace(std::move(pending->second));
+    pending_traces_.erase(pending);
+  }
   return *view;
 }
 
@@ -140,11 +263,18 @@ PlotView* FrameWindow::plot(int unit) const {
   return found == plots_.end() ? nullptr : found->second;
 }
 
+QMdiSubWindow* FrameWindow::plot_child(int unit) const {
+  const auto found = plot_children_.find(unit);
+  return found == plot_children_.end() ? nullptr : found->second;
+}
+
 std::vector<PlotView*> FrameWindow::plots() const {
   std::vector<PlotView*> views;
   for (const auto& [unit, view] : plots_) views.push_back(view);
   return views;
 }
+
+int FrameWindow::last_plot_number() const { return plots_.empty() ? 0 : plots_.rbegin()->first; }
 
 void FrameWindow::PlotChanged(PlotView& view, bool title_changed) {
   if (title_changed) {
@@ -152,6 +282,25 @@ void FrameWindow::PlotChanged(PlotView& view, bool title_changed) {
     if (found != plot_children_.end()) found->second->setWindowTitle(view.Title());
   }
   view.ScheduleRepaint();
+}
+
+void FrameWindow::ShowPlot(int unit) {
+  if (QMdiSubWindow* child = plot_child(unit)) ShowChild(*area_, *child);
+}
+
+void FrameWindow::AddPortResult(const PortRecord& record, PortTrace trace) {
+  results_->AddPort(record);
+  results_->show();
+  if (PlotView* view = plot(record.plot_number)) {
+    view->SetTrace(std::move(trace));
+  } else {
+    pending_traces_[record.plot_number] = std::move(trace);
+  }
+}
+
+void FrameWindow::AddAverages(const AveragesRecord& record) {
+  results_->AddAverages(record);
+  results_->show();
 }
 
 PlotView* FrameWindow::ActivePlot() const {
@@ -163,22 +312,62 @@ void FrameWindow::SaveActivePlot(PlotFormat format) {
   if (PlotView* view = ActivePlot()) view->SaveAs(format);
 }
 
+QString FrameWindow::AboutBoxText() const {
+  const QString text = about_text_.isEmpty() ? QString::fromUtf8(kProductNotice) : about_text_;
+  return text + QStringLiteral("\n\nvelor-gui version %1").arg(QStringLiteral(VELOR_VERSION));
+}
+
 void FrameWindow::ShowAbout() {
   QMessageBox box(this);
   box.setWindowTitle(QStringLiteral("About velor"));
   box.setTextFormat(Qt::PlainText);
-  box.setText(about_text_.isEmpty() ? QString::fromUtf8(kProductNotice) : about_text_);
+  box.setText(AboutBoxText());
   box.setIconPixmap(ProgramIcon().pixmap(64, 64));
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
 }
 
+void FrameWindow::SetRunActive(bool active) { run_active_ = active; }
+
+bool FrameWindow::Quit() {
+  if (run_active_ && !closed_) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("velor"),
+                    QStringLiteral("A run is going on. End it and quit velor?"),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return false;
+  }
+  quit_confirmed_ = true;
+  close();
+  return true;
+}
+
 void FrameWindow::ShowRunEnded(const QString& message) { statusBar()->showMessage(message); }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {
+  // The window's own close button during a run asks as Exit does.
+  if (event->spontaneous() && run_active_ && !quit_confirmed_ && !closed_) {
+    event->ignore();
+    Quit();
+    return;
+  }
+  if (!closed_) SaveLayout();
   closed_ = true;
   event->accept();
   Q_EMIT Closed();
+}
+
+void FrameWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls() && !LocalFiles(event->mimeData()->urls()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void FrameWindow::dropEvent(QDropEvent* event) {
+  const QStringList files = LocalFiles(event->mimeData()->urls());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  Q_EMIT FilesChosen(files);
 }
 
 }  // namespace velor::qt

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -52,18 +54,22 @@ std::optional<QString> SavePdf(const platform::PlotWindow& window, const QString
   }
   QPdfWriter writer(path);
   writer.setResolution(96);
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  // A page of the window's size at 96 pixels to the inch, in points.
-  writer.setPageSize(QPageSize(QSizeF(window.width() * 0.75, window.height() * 0.75),
-                               QPageSize::Point, QString(), QPageSize::ExactMatch));
+  writer.setPageLayout(PdfPageLayout(QLocale()));
   QPainter painter;
   if (!painter.begin(&writer)) return CannotWrite(path, QStringLiteral("the PDF writer failed"));
+  // The picture fills the printable area, its proportions kept.
   PaintPlot(painter, window, QRectF(0, 0, writer.width(), writer.height()));
   painter.end();
   return std::nullopt;
 }
 
 }  // namespace
+
+QPageLayout PdfPageLayout(const QLocale& locale) {
+  const bool letter = locale.measurementSystem() == QLocale::ImperialUSSystem;
+  return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Landscape,
+                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+}
 
 PlotFormat FormatFromSuffix(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();

@@ -18,19 +18,23 @@ QColor ToColour(std::uint32_t rgb) {
 // Window pixels to device pixels.
 class PictureMap {
  public:
-  PictureMap(const QRectF& picture, double scale) : picture_(picture), scale_(scale) {}
-  double scale() const { return scale_; }
+  PictureMap(const platform::PlotWindow& window, const PlotViewport& viewport)
+      : viewport_(viewport),
+        picture_(QRectF(viewport.ToDevice(0, 0), viewport.ToDevice(window.width(), window.height()))
+                     .normalized() &
+                 viewport.frame) {}
+  double scale() const { return viewport_.scale; }
+  double glyph_scale() const { return viewport_.glyph_scale; }
+  // The part of the picture that is on the device.
   const QRectF& picture() const { return picture_; }
-  QPointF Point(double x, double y) const {
-    return {picture_.left() + x * scale_, picture_.top() + y * scale_};
-  }
+  QPointF Point(double x, double y) const { return viewport_.ToDevice(x, y); }
   QRectF Rect(double x1, double y1, double x2, double y2) const {
     return QRectF(Point(x1, y1), Point(x2, y2)).normalized();
   }
 
  private:
+  PlotViewport viewport_;
   QRectF picture_;
-  double scale_;
 };
 
 QFont TextFont(const platform::DisplayItem& item, double scale) {
@@ -60,7 +64,7 @@ void PaintItem(QPainter& painter, const platform::DisplayItem& item, const Pictu
   } else {
     painter.setClipRect(map.picture());
   }
-  const QPen pen(colour, std::max(1.0, map.scale()), Qt::SolidLine, Qt::SquareCap);
+  const QPen pen(colour, std::max(1.0, map.glyph_scale()), Qt::SolidLine, Qt::SquareCap);
   switch (item.kind) {
     case platform::DisplayItem::Kind::kLine:
       painter.setPen(pen);
@@ -72,18 +76,28 @@ void PaintItem(QPainter& painter, const platform::DisplayItem& item, const Pictu
       painter.setBrush(Qt::NoBrush);
       painter.drawEllipse(map.Rect(item.x1, item.y1, item.x2, item.y2));
       break;
-    case platform::DisplayItem::Kind::kFilledEllipse:
+    case platform::DisplayItem::Kind::kFilledEllipse: {
       painter.setPen(pen);
       painter.setBrush(colour);
-      painter.drawEllipse(map.Rect(item.x1, item.y1, item.x2, item.y2));
+      QRectF box = map.Rect(item.x1, item.y1, item.x2, item.y2);
+      // A data dot keeps its size in a zoomed view, as a mark at its place.
+      constexpr double kDot = 8.0;
+      if (item.x2 - item.x1 <= kDot && item.y2 - item.y1 <= kDot) {
+        const QSizeF size((item.x2 - item.x1) * map.glyph_scale(),
+                          (item.y2 - item.y1) * map.glyph_scale());
+        box = QRectF(box.center() - QPointF(size.width(), size.height()) / 2, size);
+      }
+      painter.drawEllipse(box);
       break;
+    }
     case platform::DisplayItem::Kind::kText: {
-      const QFont font = TextFont(item, map.scale());
+      const QFont font = TextFont(item, map.glyph_scale());
       painter.setFont(font);
       painter.setPen(colour);
       // The baseline where the SVG document puts it.
       const QPointF baseline =
-          map.Point(item.x1, item.y1 + platform::kFontAscent * item.font_height);
+          map.Point(item.x1, item.y1) +
+          QPointF(0, platform::kFontAscent * item.font_height * map.glyph_scale());
       painter.drawText(
           baseline, QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
       break;
@@ -96,10 +110,21 @@ void PaintItem(QPainter& painter, const platform::DisplayItem& item, const Pictu
 // A shape whose position is not a number is left out, and so is one far
 // beyond any window (a failed fit's circle), which would only stall the
 // rasteriser.
-bool Drawable(const platform::DisplayItem& item) {
+bool Drawable(const platform::DisplayItem& item, const PictureMap& map) {
   constexpr double kFarAway = 1e9;
   for (double v : {item.x1, item.y1, item.x2, item.y2}) {
     if (!std::isfinite(v) || std::abs(v) > kFarAway) return false;
+  }
+  // In a zoomed view a shape wholly off the device is skipped, and so is an
+  // outline grown far beyond it.
+  if (item.kind == platform::DisplayItem::Kind::kEllipse ||
+      item.kind == platform::DisplayItem::Kind::kFilledEllipse) {
+    const QRectF box = map.Rect(item.x1, item.y1, item.x2, item.y2);
+    if (box.width() > 1e7 || box.height() > 1e7) return false;
+    if (item.kind == platform::DisplayItem::Kind::kEllipse &&
+        !box.adjusted(-2, -2, 2, 2).intersects(map.picture())) {
+      return false;
+    }
   }
   return true;
 }
@@ -114,17 +139,33 @@ QRectF PictureRect(const platform::PlotWindow& window, const QRectF& target) {
           target.top() + (target.height() - size.height()) / 2, size.width(), size.height()};
 }
 
-void PaintPlot(QPainter& painter, const platform::PlotWindow& window, const QRectF& target) {
+PlotViewport WholePicture(const platform::PlotWindow& window, const QRectF& target) {
   const QRectF picture = PictureRect(window, target);
-  if (picture.isEmpty()) return;
-  const PictureMap map(picture, picture.width() / window.width());
+  PlotViewport viewport;
+  viewport.frame = picture;
+  viewport.origin = picture.topLeft();
+  viewport.scale = picture.isEmpty() ? 1.0 : picture.width() / window.width();
+  viewport.glyph_scale = viewport.scale;
+  return viewport;
+}
+
+void PaintPlot(QPainter& painter, const platform::PlotWindow& window, const QRectF& target) {
+  if (PictureRect(window, target).isEmpty()) return;
+  PaintPlot(painter, window, WholePicture(window, target));
+}
+
+void PaintPlot(QPainter& painter, const platform::PlotWindow& window,
+               const PlotViewport& viewport) {
+  if (window.width() <= 0 || window.height() <= 0 || viewport.scale <= 0) return;
+  const PictureMap map(window, viewport);
+  if (map.picture().isEmpty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   // A window the program has not cleared yet is white.
-  painter.fillRect(picture, Qt::white);
+  painter.fillRect(map.picture(), Qt::white);
   for (const platform::DisplayItem& item : window.items()) {
-    if (Drawable(item)) PaintItem(painter, item, map);
+    if (Drawable(item, map)) PaintItem(painter, item, map);
   }
   painter.restore();
 }

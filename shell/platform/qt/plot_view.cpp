@@ -3,11 +3,17 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "shell/platform/qt/plot_painter.h"
+#include "shell/platform/qt/plot_readout.h"
 
 namespace velor::qt {
 namespace {
@@ -18,6 +24,10 @@ struct FormatChoice {
   const char* filter;
   const char* suffix;
 };
+
+constexpr double kZoomStep = 1.25;
+// Deep enough to spread a high-Q circle drawn as a dot over the window.
+constexpr double kMaxZoom = 4000.0;
 
 constexpr FormatChoice kFormats[] = {
     {PlotFormat::kPng, "Save as PNG image...", "PNG image (*.png)", "png"},
@@ -37,9 +47,11 @@ const FormatChoice& ChoiceFor(PlotFormat format) {
 PlotView::PlotView(int unit, int width, int height, QWidget* parent)
     : QWidget(parent), window_(unit, width, height) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  // Smaller, and the chart's texts (22 pixels high in a window of the
-  // default size) would no longer be readable.
-  setMinimumSize(640, 360);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  // Small enough for Tile to set a plot beside the text window.
+  setMinimumSize(320, 180);
+  centre_ = QPointF(width / 2.0, height / 2.0);
   repaint_timer_.setSingleShot(true);
   repaint_timer_.setInterval(100);
   connect(&repaint_timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -61,14 +73,205 @@ QSize PlotView::sizeHint() const {
   return {window_.width() / 2, window_.height() / 2};
 }
 
+PlotViewport PlotView::Viewport() const {
+  PlotViewport viewport = WholePicture(window_, QRectF(rect()));
+  if (zoom_ == 1.0) return viewport;
+  viewport.frame = QRectF(rect());
+  viewport.scale = viewport.glyph_scale * zoom_;
+  viewport.origin = QRectF(rect()).center() - centre_ * viewport.scale;
+  return viewport;
+}
+
+void PlotView::Limit() {
+  zoom_ = std::clamp(zoom_, 1.0, kMaxZoom);
+  if (zoom_ == 1.0) centre_ = QPointF(window_.width() / 2.0, window_.height() / 2.0);
+  centre_.setX(std::clamp(centre_.x(), 0.0, static_cast<double>(window_.width())));
+  centre_.setY(std::clamp(centre_.y(), 0.0, static_cast<double>(window_.height())));
+}
+
+void PlotView::ZoomAt(const QPointF& device, double factor) {
+  const PlotViewport before = Viewport();
+  const QPointF held = before.ToWindow(device);
+  zoom_ *= factor;
+  Limit();
+  if (zoom_ > 1.0) {
+    // The held point stays under `device`.
+    const PlotViewport after = Viewport();
+    centre_ = held - (device - QRectF(rect()).center()) / after.scale;
+    Limit();
+  }
+  update();
+}
+
+QPointF PlotView::ZoomCentre() const {
+  const QPointF cursor = mapFromGlobal(QCursor::pos());
+  return rect().contains(cursor.toPoint()) ? cursor : QRectF(rect()).center();
+}
+
+void PlotView::ZoomIn() { ZoomAt(ZoomCentre(), kZoomStep); }
+void PlotView::ZoomOut() { ZoomAt(ZoomCentre(), 1.0 / kZoomStep); }
+
+void PlotView::Pan(const QPointF& device_delta) {
+  if (zoom_ <= 1.0) return;
+  centre_ -= device_delta / Viewport().scale;
+  Limit();
+  update();
+}
+
+void PlotView::ResetView() {
+  zoom_ = 1.0;
+  Limit();
+  update();
+}
+
+bool PlotView::FitToCircle() {
+  if (!trace_) return false;
+  const std::optional<QRectF> found = CircleFrame(window_, *trace_);
+  if (!found) return false;
+  const QRectF frame = *found;
+  const PlotViewport whole = WholePicture(window_, QRectF(rect()));
+  // A margin of a tenth on every side; a single point gets the deepest zoom.
+  const double width = std::max(frame.width() * 1.2, 1e-9) * whole.scale;
+  const double height = std::max(frame.height() * 1.2, 1e-9) * whole.scale;
+  zoom_ = std::min(rect().width() / width, rect().height() / height);
+  centre_ = frame.center();
+  Limit();
+  update();
+  return true;
+}
+
+std::vector<QRect> PlotView::TextRects() const {
+  const PlotViewport viewport = Viewport();
+  std::vector<QRect> rects;
+  for (const platform::DisplayItem& item : window_.items()) {
+    if (item.kind != platform::DisplayItem::Kind::kText || item.text.empty()) continue;
+    const QPointF corner = viewport.ToDevice(item.x1, item.y1);
+    const QSizeF size((item.x2 - item.x1) * viewport.glyph_scale,
+                      (item.y2 - item.y1) * viewport.glyph_scale);
+    const QRect local = QRectF(corner, size).toAlignedRect() & rect();
+    if (local.isEmpty()) continue;
+    rects.emplace_back(mapToGlobal(local.topLeft()), local.size());
+  }
+  return rects;
+}
+
+void PlotView::SetTrace(PortTrace trace) {
+  trace_ = std::move(trace);
+  hovered_ = -1;
+  update();
+}
+
+QString PlotView::ReadOutAt(const QPointF& device) {
+  if (!trace_ || trace_->size() == 0) return {};
+  const int nearest = NearestPoint(window_, *trace_, Viewport().ToWindow(device));
+  if (nearest != hovered_) {
+    hovered_ = nearest;
+    update();
+  }
+  return QStringLiteral("%1   ").arg(Title()) + ReadOut(*trace_, nearest);
+}
+
 void PlotView::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().window());
-  PaintPlot(painter, window_, QRectF(rect()));
+  const PlotViewport viewport = Viewport();
+  PaintPlot(painter, window_, viewport);
+  // The point read out is ringed: a mark of the view, not of the chart.
+  if (trace_ && hovered_ >= 0 && hovered_ < trace_->size()) {
+    const QPointF at = viewport.ToDevice(
+        ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(hovered_)]).x(),
+        ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(hovered_)]).y());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 120, 215), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(at, 7, 7);
+  }
+}
+
+void PlotView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) ZoomAt(event->position(), std::pow(kZoomStep, steps));
+  event->accept();
+}
+
+void PlotView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    drag_from_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void PlotView::mouseMoveEvent(QMouseEvent* event) {
+  if (drag_from_ && (event->buttons() & Qt::LeftButton)) {
+    Pan(event->position() - *drag_from_);
+    drag_from_ = event->position();
+  }
+  const QString text = ReadOutAt(event->position());
+  if (!text.isEmpty()) Q_EMIT ReadOutChanged(text);
+}
+
+void PlotView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    drag_from_.reset();
+    unsetCursor();
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void PlotView::leaveEvent(QEvent* event) {
+  if (hovered_ >= 0) {
+    hovered_ = -1;
+    update();
+    Q_EMIT ReadOutChanged(QString());
+  }
+  QWidget::leaveEvent(event);
+}
+
+void PlotView::keyPressEvent(QKeyEvent* event) {
+  const double step = 40.0;
+  switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      ZoomIn();
+      break;
+    case Qt::Key_Minus:
+      ZoomOut();
+      break;
+    case Qt::Key_0:
+    case Qt::Key_Home:
+      ResetView();
+      break;
+    case Qt::Key_F:
+      FitToCircle();
+      break;
+    case Qt::Key_Left:
+      Pan(QPointF(step, 0));
+      break;
+    case Qt::Key_Right:
+      Pan(QPointF(-step, 0));
+      break;
+    case Qt::Key_Up:
+      Pan(QPointF(0, step));
+      break;
+    case Qt::Key_Down:
+      Pan(QPointF(0, -step));
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
 }
 
 void PlotView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
+  menu.addAction(QStringLiteral("Zoom &in\t+"), this, &PlotView::ZoomIn);
+  menu.addAction(QStringLiteral("Zoom &out\t-"), this, &PlotView::ZoomOut);
+  menu.addAction(QStringLiteral("&Fit to circle\tF"), this, &PlotView::FitToCircle)
+      ->setEnabled(trace_.has_value());
+  menu.addAction(QStringLiteral("&Reset view\t0"), this, &PlotView::ResetView);
+  menu.addSeparator();
   for (const FormatChoice& choice : kFormats) {
     const PlotFormat format = choice.format;
     menu.addAction(QString::fromLatin1(choice.menu_text), this, [this, format] { SaveAs(format); });

@@ -1,16 +1,25 @@
 #pragma once
 
+#include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
+#include <vector>
 
 #include "shell/platform/plot_window.h"
 #include "shell/platform/qt/plot_export.h"
+#include "shell/platform/qt/plot_painter.h"
+#include "shell/platform/qt/port_trace.h"
 
 namespace velor::qt {
 
 // A plot child window's contents: the window's display list painted scaled
 // to the widget, its proportions kept, so the whole picture stays visible
-// and readable as the window is resized. Its context menu saves the plot.
+// and readable as the window is resized. The view zooms about the cursor
+// (wheel, + and -), pans by dragging or the arrow keys, frames the fitted
+// circle (F) and goes back to the whole picture (0 or Home); the chart
+// itself never changes. Once its port's trace is known, hovering reads out
+// the nearest measured point. Its context menu holds these and the saving.
 class PlotView final : public QWidget {
   Q_OBJECT
 
@@ -30,15 +39,54 @@ class PlotView final : public QWidget {
   // Asks for a file name and writes the plot in the format.
   void SaveAs(PlotFormat format);
 
+  // The measured points and the fit of the port drawn here.
+  void SetTrace(PortTrace trace);
+  const std::optional<PortTrace>& trace() const { return trace_; }
+
+  // The view: 1 shows the whole picture.
+  double zoom() const { return zoom_; }
+  PlotViewport Viewport() const;
+  // Zooms by `factor` keeping the picture point under `device` in place.
+  void ZoomAt(const QPointF& device, double factor);
+  void ZoomIn();
+  void ZoomOut();
+  void Pan(const QPointF& device_delta);
+  void ResetView();
+  // Frames the measured points and the fitted circle; false without a trace.
+  bool FitToCircle();
+
+  // Where the chart's texts are on the screen, as the view shows them now.
+  std::vector<QRect> TextRects() const;
+
+  // The read-out for the cursor at `device`; empty when there is no trace.
+  QString ReadOutAt(const QPointF& device);
+
   QSize sizeHint() const override;
+
+ Q_SIGNALS:
+  void ReadOutChanged(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QPointF ZoomCentre() const;
+  void Limit();
+
   platform::PlotWindow window_;
   QTimer repaint_timer_;
+  std::optional<PortTrace> trace_;
+  double zoom_ = 1.0;
+  QPointF centre_;  // the window pixel shown at the middle of the widget
+  std::optional<QPointF> drag_from_;
+  int hovered_ = -1;
 };
 
 }  // namespace velor::qt

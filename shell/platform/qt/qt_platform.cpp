@@ -1,5 +1,7 @@
 #include "shell/platform/qt/qt_platform.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <chrono>
 #include <ctime>
@@ -8,6 +10,7 @@
 #include "shell/platform/qt/plot_view.h"
 #include "shell/platform/qt/qt_dialog.h"
 #include "shell/platform/qt/questions.h"
+#include "shell/platform/qt/recent_files.h"
 #include "shell/platform/qt/template_dialog.h"
 #include "shell/platform/qt/text_window.h"
 
@@ -65,7 +68,12 @@ int QtPlatform::SetAboutText(std::string_view text) {
 int QtPlatform::ShowMessageBox(std::string_view text, std::string_view caption, int style) {
   return gui_.Call([&] {
     if (frame_.closed()) return StopAnswer(style);
-    return AskMessageBox(&frame_, FromText(text), FromText(caption), style);
+    // The question after a chart leaves the chart's texts readable.
+    std::vector<QRect> keep_visible;
+    if (PlotView* view = frame_.current_plot(); view != nullptr && view->isVisible()) {
+      keep_visible = view->TextRects();
+    }
+    return AskMessageBox(&frame_, FromText(text), FromText(caption), style, keep_visible);
   });
 }
 
@@ -77,9 +85,30 @@ std::unique_ptr<platform::Dialog> QtPlatform::LoadDialog(int id) {
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRequest& request) {
+  if (!preset_files_.empty()) {
+    std::string path = std::move(preset_files_.front());
+    preset_files_.pop_front();
+    gui_.Call([&] { RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(path))); });
+    last_port_ = request.port;
+    return path;
+  }
+  // The last path is proposed again for the same port (after a read error);
+  // the other port's dialog opens in its folder with no name filled in.
+  platform::OpenFileRequest asked = request;
+  QString folder;
+  if (request.port != 0 && last_port_ != 0 && request.port != last_port_ &&
+      !request.proposed_name.empty()) {
+    folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(request.proposed_name)))
+                 .absolutePath();
+    asked.proposed_name.clear();
+  }
+  last_port_ = request.port;
   return gui_.Call([&]() -> std::optional<std::string> {
     if (frame_.closed()) return std::nullopt;
-    return AskOpenFile(&frame_, request);
+    if (folder.isEmpty()) folder = RecentFiles::LastFolder();
+    std::optional<std::string> chosen = AskOpenFile(&frame_, asked, folder);
+    if (chosen) RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(*chosen)));
+    return chosen;
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,10 @@ class QtPlatform final : public platform::Platform {
   // True once the user answered Yes to ending the program instead of
   // choosing a report file.
   bool ended_by_user() const { return ended_by_user_; }
+
+  // Files chosen before the run (dropped on the frame, picked from the recent
+  // files): they answer the run's first open-file dialogs, in order.
+  void PresetFiles(std::deque<std::string> paths) { preset_files_ = std::move(paths); }
 
   // Replaces the local clock (tests).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -65,6 +70,9 @@ class QtPlatform final : public platform::Platform {
   GuiThread gui_;
   std::function<platform::LocalDateTime()> clock_;
   std::atomic<bool> ended_by_user_ = false;
+  // Used on the run's thread only.
+  std::deque<std::string> preset_files_;
+  int last_port_ = 0;
 };
 
 // The local clock.

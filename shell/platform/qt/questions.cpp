@@ -98,13 +98,55 @@ int StopAnswer(int style) {
   }
 }
 
-int AskMessageBox(QWidget* parent, const QString& text, const QString& caption, int style) {
+QString OpenFileTitle(const platform::OpenFileRequest& request) {
+  if (!request.title.empty()) return QString::fromStdString(request.title);
+  if (request.port > 0) return QStringLiteral("Port %1 file").arg(request.port);
+  return QStringLiteral("Open");
+}
+
+QStringList OpenFileFilters(const platform::OpenFileRequest& request) {
+  return {QStringLiteral("Measurement files (*.s1p *.s2p *.txt *.prn)"), FilterFor(request)};
+}
+
+std::optional<QPoint> PlaceClear(const QSize& size, const QRect& within,
+                                 const std::vector<QRect>& keep_visible) {
+  std::vector<QPoint> candidates = {
+      within.bottomRight() - QPoint(size.width() - 1, size.height() - 1),
+      QPoint(within.right() - size.width() + 1, within.top()),
+      QPoint(within.left(), within.bottom() - size.height() + 1), within.topLeft()};
+  constexpr int kGap = 8;
+  for (const QRect& r : keep_visible) {
+    candidates.emplace_back(r.right() + kGap, r.top());
+    candidates.emplace_back(r.left(), r.bottom() + kGap);
+    candidates.emplace_back(r.left() - size.width() - kGap, r.top());
+    candidates.emplace_back(r.left(), r.top() - size.height() - kGap);
+  }
+  for (const QPoint& at : candidates) {
+    const QRect box(at, size);
+    if (!within.contains(box)) continue;
+    bool clear = true;
+    for (const QRect& r : keep_visible) clear = clear && !box.intersects(r);
+    if (clear) return at;
+  }
+  return std::nullopt;
+}
+
+int AskMessageBox(QWidget* parent, const QString& text, const QString& caption, int style,
+                  const std::vector<QRect>& keep_visible) {
   const bool error = (style & 0xF) == platform::kAbortRetryIgnore;
   QMessageBox box(error ? QMessageBox::Warning : QMessageBox::Question, caption, text,
                   ButtonsFor(style), parent);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.setEscapeButton(ButtonFor(StopAnswer(style)));
+  if (!keep_visible.empty() && parent != nullptr) {
+    box.adjustSize();
+    const QWidget* top = parent->window();
+    const QRect within(top->mapToGlobal(QPoint(0, 0)), top->size());
+    // The frame's decoration is not part of the box's size; leave room.
+    const QSize outer = box.size() + QSize(8, 32);
+    if (const auto at = PlaceClear(outer, within, keep_visible)) box.move(*at);
+  }
   box.exec();
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const ButtonId& b : kButtonIds) {
@@ -113,14 +155,17 @@ int AskMessageBox(QWidget* parent, const QString& text, const QString& caption, 
   return StopAnswer(style);
 }
 
-std::optional<std::string> AskOpenFile(QWidget* parent, const platform::OpenFileRequest& request) {
-  FileDialog dialog(parent, QString::fromStdString(request.title), request.folder_must_exist);
+std::optional<std::string> AskOpenFile(QWidget* parent, const platform::OpenFileRequest& request,
+                                       const QString& folder) {
+  FileDialog dialog(parent, OpenFileTitle(request), request.folder_must_exist);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(request.file_must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog.setNameFilter(FilterFor(request));
+  dialog.setNameFilters(OpenFileFilters(request));
   dialog.setDefaultSuffix(QString::fromStdString(request.default_extension));
   if (!request.proposed_name.empty()) {
     dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(request.proposed_name)));
+  } else if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+    dialog.setDirectory(folder);
   }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();

@@ -8,9 +8,11 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <algorithm>
+#include <tuple>
 
 #include "shell/platform/qt/banner.h"
 #include "shell/platform/qt/dialog_units.h"
+#include "shell/run_settings.h"
 
 namespace velor::qt {
 namespace {
@@ -24,6 +26,43 @@ std::string ToField(const QString& text, int width) {
   std::string field = text.toStdString();
   field.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
   return field;
+}
+
+// The widest text the program keeps from an edit: the width of the settings'
+// text fields.
+constexpr int kEditLimit = static_cast<int>(decltype(RunSettings::OUTFILENAME)::kWidth);
+static_assert(decltype(RunSettings::RCTEXT)::kWidth == decltype(RunSettings::OUTFILENAME)::kWidth);
+
+// A label's or button's access key: the character at `index` of its text.
+struct Mnemonic {
+  std::string_view text;  // the control's text in the template
+  int index;
+  int buddy;  // for a label: the control it names
+};
+
+constexpr Mnemonic kMnemonics[] = {
+    {"Input ", 0, platform::setup::kInputList},
+    {"Output ", 0, platform::setup::kOutputList},
+    {"Characteristic impedance", 0, platform::setup::kImpedanceEdit},
+    {"Output file name", 7, platform::setup::kFileNameEdit},
+    {"1-port resonator", 0, 0},
+    {"2-port resonator", 0, 0},
+};
+
+// Texts shown on labels and buttons: '&' marks an access key, so a literal
+// one is doubled.
+QString Escaped(const QString& text) {
+  QString escaped = text;
+  return escaped.replace('&', QStringLiteral("&&"));
+}
+
+QString Unescaped(const QString& shown) {
+  QString text;
+  for (qsizetype i = 0; i < shown.size(); ++i) {
+    if (shown[i] == '&' && i + 1 < shown.size()) ++i;
+    text += shown[i];
+  }
+  return text;
 }
 
 // The setup dialog's client area reaches just past its right-most and
@@ -46,6 +85,62 @@ TemplateDialog::TemplateDialog(const DialogTemplate& dialog_template, QWidget* p
   const QSize base = DialogBaseUnits(font());
   setFixedSize(DialogUnitsToPixels(QRect(0, 0, template_.width, template_.height), base).size());
   for (const platform::ControlTemplate& control : template_.controls) AddControl(control, base);
+  ArrangeKeyboard(base);
+}
+
+void TemplateDialog::ArrangeKeyboard(const QSize& base) {
+  using platform::ControlKind;
+  // Access keys.
+  for (const auto& [control, widget] : placed_) {
+    for (const Mnemonic& m : kMnemonics) {
+      if (control->text != m.text) continue;
+      QString shown = Escaped(FromText(control->text));
+      shown.insert(m.index, '&');
+      if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(shown);
+        label->setBuddy(Control(m.buddy));
+      } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(shown);
+      }
+    }
+  }
+  // Tab order: rows of controls whose tops lie within a few units, each row
+  // left to right; the buttons that close the dialog last.
+  std::vector<std::pair<const platform::ControlTemplate*, QWidget*>> order;
+  for (const auto& entry : placed_) {
+    const ControlKind kind = entry.first->kind;
+    if (kind != ControlKind::kLabel && kind != ControlKind::kPicture) order.push_back(entry);
+  }
+  const auto key = [](const platform::ControlTemplate& c) {
+    const bool closing = c.kind == ControlKind::kDefaultButton || c.kind == ControlKind::kButton;
+    return std::tuple(closing, c.y / 16, c.x);
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&key](const auto& a, const auto& b) { return key(*a.first) < key(*b.first); });
+  for (std::size_t i = 1; i < order.size(); ++i) {
+    QWidget::setTabOrder(order[i - 1].second, order[i].second);
+  }
+  if (!order.empty()) order.front().second->setFocus();
+
+  // Edits hold no more than is kept; the file name shows how much that is.
+  for (const auto& [control, widget] : placed_) {
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (edit == nullptr) continue;
+    edit->setMaxLength(kEditLimit);
+    edit->setToolTip(QStringLiteral("At most %1 characters").arg(kEditLimit));
+    if (control->id != platform::setup::kFileNameEdit) continue;
+    auto* count = new QLabel(this);
+    count->setObjectName(QStringLiteral("fileNameCount"));
+    count->setForegroundRole(QPalette::PlaceholderText);
+    count->setGeometry(
+        DialogUnitsToPixels(QRect(control->x + control->width + 3, control->y + 3, 40, 10), base));
+    const auto show_count = [count, edit] {
+      count->setText(QStringLiteral("%1/%2").arg(edit->text().size()).arg(kEditLimit));
+    };
+    connect(edit, &QLineEdit::textChanged, count, show_count);
+    show_count();
+  }
 }
 
 void TemplateDialog::AddControl(const platform::ControlTemplate& control, const QSize& base) {
@@ -58,7 +153,7 @@ void TemplateDialog::AddControl(const platform::ControlTemplate& control, const 
   switch (control.kind) {
     case ControlKind::kDefaultButton:
     case ControlKind::kButton: {
-      auto* button = new QPushButton(text, this);
+      auto* button = new QPushButton(Escaped(text), this);
       const bool is_default = control.kind == ControlKind::kDefaultButton;
       button->setDefault(is_default);
       button->setAutoDefault(is_default);
@@ -94,7 +189,7 @@ void TemplateDialog::AddControl(const platform::ControlTemplate& control, const 
       break;
     }
     case ControlKind::kRadio: {
-      auto* radio = new QRadioButton(text, this);
+      auto* radio = new QRadioButton(Escaped(text), this);
       // Radio buttons of one group exclude each other; one without a group
       // stands alone.
       QButtonGroup*& group = radio_groups_[control.group == 0 ? -id : control.group];
@@ -114,6 +209,7 @@ void TemplateDialog::AddControl(const platform::ControlTemplate& control, const 
   }
   if (control.kind != ControlKind::kDropDownList) widget->setGeometry(rect);
   widget->setProperty("controlId", id);
+  placed_.emplace_back(&control, widget);
   if (id != 0) {
     widget->setObjectName(QStringLiteral("control%1").arg(id));
     controls_[id] = widget;
@@ -195,9 +291,9 @@ void TemplateDialog::SetText(int control, std::string_view text, int item) {
     edit->setText(value);
     edit->setCursorPosition(0);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(value);
+    label->setText(label->buddy() != nullptr ? Escaped(value) : value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(value);
+    button->setText(Escaped(value));
   }
 }
 
@@ -234,9 +330,9 @@ std::string TemplateDialog::GetText(int control, int width) const {
   } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
     text = edit->text();
   } else if (const auto* label = qobject_cast<const QLabel*>(widget)) {
-    text = label->text();
+    text = label->buddy() != nullptr ? Unescaped(label->text()) : label->text();
   } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
-    text = button->text();
+    text = Unescaped(button->text());
   }
   return ToField(text, width);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "shell/platform/platform.h"
 #include "shell/platform/setup_dialog_template.h"
@@ -63,10 +64,16 @@ class TemplateDialog final : public QDialog {
 
  private:
   void AddControl(const platform::ControlTemplate& control, const QSize& base);
+  // Tab order by rows, top to bottom and left to right, OK and Cancel last;
+  // mnemonics on the labels (for the control each names) and radio buttons;
+  // edits no longer than the text the program keeps, the file name's count
+  // shown beside it.
+  void ArrangeKeyboard(const QSize& base);
   void Fire(int control, platform::ControlEvent event);
 
   const DialogTemplate& template_;
   std::map<int, QWidget*> controls_;
+  std::vector<std::pair<const platform::ControlTemplate*, QWidget*>> placed_;
   std::map<int, QButtonGroup*> radio_groups_;  // by group number
   std::map<std::pair<int, platform::ControlEvent>, Callback> callbacks_;
 };

@@ -97,7 +97,8 @@ TEST_F(QuestionsTest, OpenFileDialogHasTheRequestsSettings) {
   ModalDriver driver;
   driver.Expect<QFileDialog>("open file", [this](QFileDialog& dialog) {
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(dialog.nameFilters(), QStringList{QStringLiteral("All Files (*)")});
+    EXPECT_EQ(dialog.nameFilters(),
+              (QStringList{"Measurement files (*.s1p *.s2p *.txt *.prn)", "All Files (*)"}));
     EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("txt"));
     EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptOpen);

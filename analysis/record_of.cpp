@@ -1,0 +1,63 @@
+#include "analysis/record_of.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace velor {
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+PortRecord PortRecordOf(const AnalysisResults& results, const MeasurementData& data, int iport,
+                        int data_set, int plot_number, std::vector<std::string> warnings) {
+  PortRecord record;
+  record.data_set = data_set;
+  record.port = iport;
+  record.file = AbsolutePath(data.PORTDATA[static_cast<std::size_t>(iport)].path);
+  record.points = results.N;
+  record.frequency_unit = std::string(data.FUNIT.trimmed());
+  record.plot_number = plot_number;
+  if (results.fit_failed) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    record.FL = record.QL = record.DQL = record.Q0 = record.DQ0 = nan;
+    record.K = record.DK = record.KS = record.detuned_magnitude = nan;
+    record.fit_failure = results.fit_failure;
+    return record;
+  }
+  const PortResult r = PortResultOf(results, iport);
+  record.FL = r.FL;
+  record.QL = r.QL;
+  record.DQL = r.DQL;
+  record.Q0 = r.Q0;
+  record.DQ0 = r.DQ0;
+  record.K = r.K;
+  record.DK = r.DK;
+  record.KS = r.KS;
+  record.lossy = results.LOSSY == 1;
+  record.detuned_magnitude = results.ABSS11;
+  record.warnings = std::move(warnings);
+  return record;
+}
+
+AveragesRecord AveragesRecordOf(const AnalysisWork& work, const MeasurementData& data,
+                                int data_set) {
+  AveragesRecord record;
+  record.data_set = data_set;
+  record.file = AbsolutePath(data.PORTDATA[1].path);
+  record.QL = work.QLAV;
+  record.DQL = work.DQLAV;
+  record.Q0 = work.Q0AV;
+  record.DQ0 = work.DQ0AV;
+  record.K1 = work.K1C;
+  record.DK1 = work.DK1C;
+  record.K2 = work.K2C;
+  record.DK2 = work.DK2C;
+  return record;
+}
+
+}  // namespace velor

@@ -1,0 +1,106 @@
+#include "input/touchstone_options.h"
+
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "text/free_form_number.h"
+
+namespace velor {
+namespace {
+
+std::string Upper(std::string_view word) {
+  std::string upper(word);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> Words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    const std::size_t start = i;
+    while (i < text.size() && !IsBlank(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+OptionLineReading ReadOptionLine(std::string_view line) {
+  OptionLineReading reading;
+  TouchstoneOptions& options = reading.options;
+  std::string_view body = line.substr(line.empty() ? 0 : 1);
+  body = body.substr(0, body.find('!'));
+  const std::vector<std::string_view> words = Words(body);
+
+  bool unit_seen = false;
+  bool parameter_seen = false;
+  bool format_seen = false;
+  bool reference_seen = false;
+  bool reference_ok = true;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string word = Upper(words[i]);
+    if (!unit_seen && (word == "HZ" || word == "KHZ" || word == "MHZ" || word == "GHZ")) {
+      unit_seen = true;
+      options.unit = word;
+      options.unit_as_written = std::string(words[i]);
+    } else if (!parameter_seen && word.size() == 1 &&
+               std::string_view("SYZHG").find(word[0]) != std::string_view::npos) {
+      parameter_seen = true;
+      if (word == "H" || word == "G") {
+        reading.refusal = word + " parameters cannot be read; velor reads S, Y and Z data";
+        return reading;
+      }
+      options.parameter = word == "S"   ? NetworkParameter::kS
+                          : word == "Y" ? NetworkParameter::kY
+                                        : NetworkParameter::kZ;
+    } else if (!format_seen && (word == "MA" || word == "DB" || word == "RI")) {
+      format_seen = true;
+      options.format = word + " ";
+    } else if (!reference_seen && word == "R") {
+      reference_seen = true;
+      if (i + 1 < words.size()) {
+        ++i;
+        options.reference_text = std::string(words[i]);
+        double value = 0.0;
+        reference_ok = text::ParseFreeFormNumber(words[i], value) == text::NumberResult::kOk &&
+                       value > 0.0 && value < 1e30;
+        if (reference_ok) options.reference = value;
+      }
+    } else {
+      reading.refusal = "option line: '" + std::string(words[i]) + "' is not a Touchstone option";
+      return reading;
+    }
+  }
+
+  // S data need no reference impedance; Y and Z data are converted with it.
+  if (!reference_ok && options.parameter != NetworkParameter::kS) {
+    reading.refusal =
+        "option line: '" + options.reference_text + "' is not a reference impedance in ohms";
+    return reading;
+  }
+  // The five words of the classic form, in upper case, say it all.
+  // The unit is a label only: its letter case changes nothing.
+  options.as_written = words.size() == 5 && words[0] == options.unit_as_written &&
+                       words[1] == "S" && words[2] == options.format.trimmed() && words[3] == "R";
+  return reading;
+}
+
+std::string ReadAsText(const TouchstoneOptions& options) {
+  const char* parameter = options.parameter == NetworkParameter::kS   ? "S"
+                          : options.parameter == NetworkParameter::kY ? "Y"
+                                                                      : "Z";
+  std::string text = "Read as: " + options.unit + " " + parameter + " " +
+                     std::string(options.format.trimmed()) + " R " + options.reference_text;
+  if (options.parameter != NetworkParameter::kS) {
+    text += std::string(", ") + parameter + " converted to S";
+  }
+  return text;
+}
+
+}  // namespace velor

@@ -1,0 +1,20 @@
+#include "shell/platform/qt/results_feed.h"
+
+#include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/port_trace.h"
+
+namespace velor::qt {
+
+ResultsFeed::ResultsFeed(const ProgramState& state, FrameWindow& frame)
+    : state_(state), frame_(frame), gui_(frame) {}
+
+void ResultsFeed::PortAnalysed(const PortRecord& record) {
+  PortTrace trace = TracePort(state_, record);
+  gui_.Call([&] { frame_.AddPortResult(record, std::move(trace)); });
+}
+
+void ResultsFeed::AveragesFormed(const AveragesRecord& record) {
+  gui_.Call([&] { frame_.AddAverages(record); });
+}
+
+}  // namespace velor::qt
