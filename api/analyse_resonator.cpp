@@ -86,7 +86,7 @@ ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitO
   NoPlots no_plots;
   api::QuietPlatform platform;
   VELOR(settings.OUTPUTLEVEL, settings, state->measurement, state->results, state->work, no_report,
-        platform, no_plots, RecordDestination{&collector, 1});
+        platform, no_plots, options, RecordDestination{&collector, 1});
   for (PortRecord& record : results.ports) record.plot_number = 0;
   return results;
 }
