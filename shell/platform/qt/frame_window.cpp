@@ -107,7 +107,7 @@ void FrameWindow::FitToScreen(const QRect& available) {
   setGeometry(FrameGeometryFor(available));
   // The text window keeps to the left, leaving the rest to the plots.
   const QSize text_size = text_->sizeHint() + kChildDecoration;
-  text_child_->resize(text_size.boundedTo(QSize(width() / 2, height() - 120)));
+  text_child_->resize(text_size.boundedTo(QSize(width() * 2 / 5, height() - 120)));
 }
 
 void FrameWindow::RestoreLayout() {

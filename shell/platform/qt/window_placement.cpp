@@ -34,9 +34,9 @@ QRect PlacePlotWindow(const QSize& area, int text_right, const QSize& picture,
                       const std::optional<QRect>& previous) {
   const bool beside = area.width() - text_right - 2 * kCascadeStep >= kNarrowestBeside;
   const QPoint first = beside ? QPoint(text_right, 0) : QPoint(kCascadeStep, kCascadeStep);
-  // Room for the first window and three more cascaded after it.
-  const QSize room(area.width() - first.x() - 3 * kCascadeStep,
-                   area.height() - first.y() - 3 * kCascadeStep);
+  // Room for the first window and two more cascaded after it.
+  const QSize room(area.width() - first.x() - 2 * kCascadeStep,
+                   area.height() - first.y() - 2 * kCascadeStep);
   QSize inner = picture.scaled(room - decoration, Qt::KeepAspectRatio).boundedTo(picture);
   QSize size = (inner + decoration).expandedTo(minimum).boundedTo(area);
 

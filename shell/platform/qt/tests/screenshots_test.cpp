@@ -12,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +25,9 @@
 #include "qt_test_support.h"
 #include "shell/platform/qt/desktop_run.h"
 #include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/plot_readout.h"
 #include "shell/platform/qt/plot_view.h"
+#include "shell/platform/qt/results_table.h"
 #include "shell/platform/qt/template_dialog.h"
 #include "shell/platform/qt/text_window.h"
 
@@ -87,6 +91,54 @@ TEST(Screenshots, SetupDialogAndTwoPortRun) {
   frame.area().setActiveSubWindow(children[2]);
   Settle(800);
   Save(screen->grabWindow(0), folder, "gui-two-port.png");
+}
+
+TEST(Screenshots, ResultsTableAndZoomedFit) {
+  const char* folder = std::getenv("VELOR_SCREENSHOTS");
+  if (folder == nullptr) GTEST_SKIP() << "VELOR_SCREENSHOTS is not set";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  FrameWindow frame;
+  frame.setGeometry(screen->availableGeometry());
+  frame.show();
+  DesktopSession session(frame);
+  ModalDriver driver(60000);
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [&](TemplateDialog& d) {
+                                ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1001)),
+                                                       " Touchstone S 2port"));
+                                qobject_cast<QRadioButton*>(d.Control(1008))->click();
+                                qobject_cast<QPushButton*>(d.Control(platform::kOk))->click();
+                              })
+      .Type(std::string(VELOR_SOURCE_DIR) + "/examples/two_port.s2p")
+      .Answer(QMessageBox::Yes)
+      .Type(std::string(VELOR_SOURCE_DIR) + "/examples/two_port.s2p")
+      .Answer(QMessageBox::No);
+  session.StartRun();
+  ASSERT_TRUE(ServeUntil([&session] { return session.finished(); }, 60000));
+  if (frame.results_table().rows() == 0) GTEST_SKIP() << "the analysis reports no results";
+
+  frame.results_table().table().selectRow(1);
+  Settle(800);
+  Save(screen->grabWindow(0), folder, "gui-results.png");
+
+  // Port 1's fit framed, the cursor on a point beside the resonance.
+  QMdiSubWindow* child = frame.plot_child(10);
+  ASSERT_NE(child, nullptr);
+  frame.ShowPlot(10);
+  child->showMaximized();
+  PlotView* view = frame.plot(10);
+  Settle(300);
+  ASSERT_TRUE(view->FitToCircle());
+  const PortTrace& trace = *view->trace();
+  const int point = trace.size() * 3 / 5;
+  const QPointF pixel = ReflectionToPixel(view->window(), trace.measured[point]);
+  const QPointF at = view->Viewport().ToDevice(pixel.x(), pixel.y());
+  QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  Settle(800);
+  Save(screen->grabWindow(0), folder, "gui-zoomed-fit.png");
 }
 
 }  // namespace

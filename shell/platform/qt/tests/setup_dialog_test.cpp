@@ -299,3 +299,64 @@ TEST_F(SetupDialogTest, AReportAsksForItsFileInASecondShowing) {
 
 }  // namespace
 }  // namespace velor::qt
+
+namespace velor::qt {
+namespace {
+
+TEST(SetupDialogKeyboardTest, TabGoesByRowsAndEveryControlHasItsOwnAccessKey) {
+  const DialogTemplate* setup = FindDialogTemplate(platform::kSetupDialogId);
+  ASSERT_NE(setup, nullptr);
+  TemplateDialog dialog(*setup, nullptr);
+  // The focus chain from the input list, controls with ids only.
+  std::vector<int> order;
+  QWidget* widget = dialog.Control(platform::setup::kInputList);
+  for (int steps = 0; steps < 40 && order.size() < 8; ++steps) {
+    const int id = widget->property("controlId").toInt();
+    const bool focusable = (widget->focusPolicy() & Qt::TabFocus) != 0;
+    if (id != 0 && focusable && std::find(order.begin(), order.end(), id) == order.end()) {
+      order.push_back(id);
+    }
+    widget = widget->nextInFocusChain();
+  }
+  EXPECT_EQ(order, (std::vector<int>{1001, 1000, 1007, 1008, 1004, 1005, 1, 2}));
+
+  // Labels name their controls; the access keys are all different.
+  std::vector<QChar> keys;
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    const qsizetype amp = label->text().indexOf('&');
+    if (amp < 0) continue;
+    EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+    keys.push_back(label->text()[amp + 1].toLower());
+  }
+  for (QRadioButton* radio : dialog.findChildren<QRadioButton*>()) {
+    const qsizetype amp = radio->text().indexOf('&');
+    ASSERT_GE(amp, 0) << radio->text().toStdString();
+    keys.push_back(radio->text()[amp + 1].toLower());
+  }
+  EXPECT_EQ(keys.size(), 6u);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end());
+  // The program still reads the texts without the marks.
+  EXPECT_EQ(dialog.GetText(1007, 16), "1-port resonator");
+  EXPECT_EQ(dialog.GetText(1006, 16), "Output file name");
+}
+
+TEST(SetupDialogKeyboardTest, TheFileNameHoldsWhatIsKeptAndShowsTheLimit) {
+  const DialogTemplate* setup = FindDialogTemplate(platform::kSetupDialogId);
+  TemplateDialog dialog(*setup, nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(dialog.Control(platform::setup::kFileNameEdit));
+  ASSERT_NE(edit, nullptr);
+  auto* count = dialog.findChild<QLabel*>(QStringLiteral("fileNameCount"));
+  ASSERT_NE(count, nullptr);
+  EXPECT_EQ(count->text(), "0/32");
+  const std::string long_name = "measurements/cavity-sweep-2026-12-16.dat";  // 40 characters
+  ASSERT_TRUE(testing::TypeInto(*edit, long_name));
+  EXPECT_EQ(edit->text().toStdString(), long_name.substr(0, 32));
+  EXPECT_EQ(count->text(), "32/32");
+  EXPECT_EQ(dialog.GetText(platform::setup::kFileNameEdit, 32), long_name.substr(0, 32));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(dialog.Control(platform::setup::kImpedanceEdit))->maxLength(),
+            32);
+}
+
+}  // namespace
+}  // namespace velor::qt

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPageLayout>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cmath>
 #include <string>
 
 #include "modal_driver.h"
@@ -206,7 +209,19 @@ TEST_F(WindowsTest, SavesThePlotAsPngSvgAndPdf) {
   ASSERT_EQ(SavePlot(window, pdf, FormatFromSuffix(pdf)), std::nullopt);
   QFile pdf_file(pdf);
   ASSERT_TRUE(pdf_file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(pdf_file.read(5).startsWith("%PDF-"));
+  const QByteArray document = pdf_file.readAll();
+  EXPECT_TRUE(document.startsWith("%PDF-"));
+  // A landscape sheet of paper: A4 is 842 by 595 points, Letter 792 by 612.
+  const qsizetype box = document.indexOf("/MediaBox [");
+  ASSERT_GE(box, 0);
+  const QList<QByteArray> corners =
+      document.mid(box + 11, document.indexOf(']', box) - box - 11).trimmed().split(' ');
+  ASSERT_EQ(corners.size(), 4);
+  const double width = corners[2].toDouble();
+  const double height = corners[3].toDouble();
+  EXPECT_TRUE((std::abs(width - 842) < 1 && std::abs(height - 595) < 1) ||
+              (std::abs(width - 792) < 1 && std::abs(height - 612) < 1))
+      << width << " x " << height;
 
   // A folder that does not exist: a reason, no crash.
   for (const char* name : {"none/plot.png", "none/plot.svg", "none/plot.pdf"}) {
@@ -216,6 +231,37 @@ TEST_F(WindowsTest, SavesThePlotAsPngSvgAndPdf) {
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->contains(path));
   }
+}
+
+TEST_F(WindowsTest, PdfPagesAreLandscapeA4OrLetterByTheLocale) {
+  const QPageLayout us = PdfPageLayout(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_EQ(us.pageSize().id(), QPageSize::Letter);
+  EXPECT_EQ(us.orientation(), QPageLayout::Landscape);
+  const QPageLayout de = PdfPageLayout(QLocale(QLocale::German, QLocale::Germany));
+  EXPECT_EQ(de.pageSize().id(), QPageSize::A4);
+  EXPECT_EQ(de.orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(WindowsTest, QuittingAsksFirstOnlyWhileARunIsGoingOn) {
+  QAction* exit = frame.findChild<QAction*>(QStringLiteral("exit"));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_EQ(exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+  frame.show();
+  frame.SetRunActive(true);
+  {
+    testing::ModalDriver driver;
+    driver.Answer(QMessageBox::No, "A run is going on. End it and quit velor?");
+    EXPECT_FALSE(frame.Quit());
+    EXPECT_FALSE(frame.closed());
+    driver.Answer(QMessageBox::Yes);
+    EXPECT_TRUE(frame.Quit());
+    EXPECT_TRUE(frame.closed());
+  }
+  FrameWindow idle;
+  idle.show();
+  testing::ModalDriver none;  // no question without a run
+  EXPECT_TRUE(idle.Quit());
+  EXPECT_TRUE(idle.closed());
 }
 
 }  // namespace

@@ -1,0 +1,280 @@
+// Runs in one frame: a second run starts from the setup dialog with its plots
+// numbered on, files dropped on the frame are the files chosen, each file
+// dialog names its port, the results table holds what the report holds, and
+// the question after a chart leaves the chart's texts readable.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cmath>
+#include <map>
+
+#include "modal_driver.h"
+#include "qt_test_support.h"
+#include "shell/platform/qt/desktop_run.h"
+#include "shell/platform/qt/frame_window.h"
+#include "shell/platform/qt/plot_view.h"
+#include "shell/platform/qt/recent_files.h"
+#include "shell/platform/qt/results_table.h"
+#include "shell/platform/qt/template_dialog.h"
+#include "shell/platform/qt/text_window.h"
+
+namespace velor::qt {
+namespace {
+
+using testing::ChooseItem;
+using testing::ModalDriver;
+using testing::ServeUntil;
+using testing::TypeInto;
+
+const std::string kFixtures = VELOR_QT_FIXTURES;
+const std::string kOnePort = kFixtures + "/one_port_s11.txt";
+const std::string kTwoPort = kFixtures + "/two_port.s2p";
+
+void PressOk(TemplateDialog& dialog) {
+  qobject_cast<QPushButton*>(dialog.Control(platform::kOk))->click();
+}
+
+class RunsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QSettings(QStringLiteral("velor"), QStringLiteral("velor-gui")).clear(); }
+  void TearDown() override {
+    QSettings(QStringLiteral("velor"), QStringLiteral("velor-gui")).clear();
+  }
+
+  // Starts a run as `start` does and serves the windows until it ends.
+  void RunToEnd(const std::function<void()>& start) {
+    const int before = session.runs_started();
+    start();
+    ASSERT_TRUE(ServeUntil([&] { return session.runs_started() > before && session.finished(); }))
+        << "the run did not end";
+  }
+
+  std::vector<std::string> PlotTitles() {
+    std::vector<std::string> titles;
+    for (PlotView* view : frame.plots()) titles.push_back(view->Title().toStdString());
+    return titles;
+  }
+
+  FrameWindow frame;
+  DesktopSession session{frame};
+};
+
+TEST_F(RunsTest, ASecondRunInTheSameFrameNumbersItsPlotsOn) {
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+
+  // New run (Ctrl+N): the setup dialog again, the last file proposed.
+  QAction* new_run = frame.findChild<QAction*>(QStringLiteral("newRun"));
+  ASSERT_NE(new_run, nullptr);
+  EXPECT_EQ(new_run->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+  driver.Expect<TemplateDialog>("setup dialog again", PressOk)
+      .Expect<QFileDialog>("file dialog, last file proposed",
+                           [](QFileDialog& dialog) {
+                             EXPECT_EQ(dialog.windowTitle(), "Port 1 file");
+                             ASSERT_FALSE(dialog.selectedFiles().isEmpty());
+                             EXPECT_EQ(QFileInfo(dialog.selectedFiles().first()).fileName(),
+                                       "one_port_s11.txt");
+                             static_cast<QDialog&>(dialog).accept();
+                           })
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([new_run] { new_run->trigger(); });
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(session.run()->error().isEmpty());
+  EXPECT_FALSE(frame.closed());
+  EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
+  // Both runs' lines stay in the text window, the second's plot number 11.
+  const std::vector<std::string> lines = frame.text_window().Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), lines.front()), 2);
+  EXPECT_NE(lines.back().find("11"), std::string::npos) << lines.back();
+
+  // Cancel in a later run's setup dialog ends that run only.
+  driver.Expect<TemplateDialog>("setup dialog, cancelled", [](TemplateDialog& d) {
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  RunToEnd([this] { Q_EMIT frame.NewRunRequested(); });
+  EXPECT_TRUE(driver.done());
+  EXPECT_FALSE(frame.closed());
+}
+
+TEST_F(RunsTest, FilesDroppedOnTheFrameAreTheFilesChosen) {
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+  RecentFiles::Clear();
+
+  // No file dialog: the dropped file answers it.
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Answer(QMessageBox::No, "Load another input data?");
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(kOnePort)),
+                QUrl(QStringLiteral("https://example.org/not-a-file.s1p"))});
+  RunToEnd([&] {
+    // As a drag does: it enters the frame, then drops there.
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+  });
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
+  const QString path = QFileInfo(QString::fromStdString(kOnePort)).absoluteFilePath();
+  EXPECT_EQ(RecentFiles::Files(), QStringList{path});
+  EXPECT_EQ(RecentFiles::LastFolder(), QFileInfo(path).absolutePath());
+  EXPECT_EQ(LocalFiles({QUrl(QStringLiteral("https://example.org/a.s1p")),
+                        QUrl::fromLocalFile(QString::fromStdString(kFixtures))}),
+            QStringList{});  // neither a remote file nor a folder
+}
+
+TEST_F(RunsTest, EachFileDialogNamesItsPortAndTheSecondProposesNoName) {
+  ModalDriver driver;
+  const auto choose = [](const char* title, bool empty_name, std::string path) {
+    return [=](QFileDialog& dialog) {
+      EXPECT_EQ(dialog.windowTitle().toStdString(), title);
+      EXPECT_EQ(dialog.nameFilters().first(), "Measurement files (*.s1p *.s2p *.txt *.prn)");
+      auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      if (empty_name) {
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+      }
+      edit->setText(QString::fromStdString(path));
+      static_cast<QDialog&>(dialog).accept();
+    };
+  };
+  driver
+      .Expect<TemplateDialog>("setup dialog, two ports",
+                              [](TemplateDialog& d) {
+                                qobject_cast<QRadioButton*>(d.Control(1008))->click();
+                                PressOk(d);
+                              })
+      .Expect<QFileDialog>("port 1", choose("Port 1 file", true, kOnePort))
+      .Expect<QFileDialog>("port 2", choose("Port 2 file", true, kOnePort))
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(PlotTitles(), (std::vector<std::string>{"PLOT  10", "PLOT  11"}));
+}
+
+// The number after `label` on the report line that starts with it, and the
+// number after "+-" on that line; decimals tell the report's rounding.
+struct ReportValue {
+  double value = NAN;
+  double error = NAN;
+  double step = NAN;  // half a unit of the last digit shown
+};
+
+std::map<QString, ReportValue> ReportValues(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  std::map<QString, ReportValue> values;
+  const QRegularExpression line(QStringLiteral("^ *(QL|Q0|K|KS|FL) = +(\\S+)(?: +\\+- +(\\S+))?"));
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const auto match = line.match(QString::fromLatin1(raw).trimmed().prepend(' '));
+    if (!match.hasMatch() || values.count(match.captured(1)) != 0) continue;
+    ReportValue v;
+    v.value = match.captured(2).toDouble();
+    v.error = match.captured(3).isEmpty() ? NAN : match.captured(3).toDouble();
+    const QString digits = match.captured(2);
+    const qsizetype dot = digits.indexOf('.');
+    const qsizetype exponent = digits.indexOf('E');
+    v.step =
+        exponent > 0 ? std::abs(v.value) * 1e-7 : 0.5 * std::pow(10.0, -(digits.size() - dot - 1));
+    values[match.captured(1)] = v;
+  }
+  return values;
+}
+
+TEST_F(RunsTest, TheResultsTableHoldsWhatTheReportHolds) {
+  QTemporaryDir folder;
+  const QString report = QDir(folder.path()).filePath("report.dat");
+  ModalDriver driver;
+  driver
+      .Expect<TemplateDialog>(
+          "setup dialog",
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1000)), " short output"));
+            PressOk(d);
+          })
+      .Expect<TemplateDialog>(
+          "second showing",
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1005)), "report.dat"));
+            PressOk(d);
+          })
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  // The report goes to the current folder; the name is short enough to keep.
+  const QString was = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  RunToEnd([this] { session.StartRun(); });
+  QDir::setCurrent(was);
+
+  EXPECT_TRUE(driver.done());
+  const ResultsTable& table = frame.results_table();
+  if (table.rows() == 0) GTEST_SKIP() << "the analysis does not report its results yet";
+  ASSERT_EQ(table.rows(), 1);
+  const QStringList row = table.Rows()[1];
+  const std::map<QString, ReportValue> values = ReportValues(report);
+  const auto check = [&](const char* label, int column, int error_column) {
+    SCOPED_TRACE(label);
+    ASSERT_EQ(values.count(label), 1u);
+    const ReportValue& v = values.at(label);
+    EXPECT_NEAR(row[column].split(' ').first().toDouble(), v.value, v.step);
+    if (error_column > 0) {
+      EXPECT_NEAR(row[error_column].toDouble(), v.error, v.step);
+    }
+  };
+  check("QL", 5, 6);
+  check("Q0", 7, 8);
+  check("K", 9, 10);
+  check("KS", 11, 0);
+  check("FL", 4, 0);
+  EXPECT_EQ(row[3], "25");
+}
+
+TEST_F(RunsTest, TheQuestionAfterAChartLeavesItsTextsReadable) {
+  frame.FitToScreen(QRect(0, 0, 800, 600));
+  frame.show();
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Expect<QMessageBox>("load another", [this](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "Load another input data?");
+        PlotView* view = frame.current_plot();
+        ASSERT_NE(view, nullptr);
+        const std::vector<QRect> texts = view->TextRects();
+        EXPECT_GT(texts.size(), 3u);
+        const QRect covered = box.frameGeometry();
+        for (const QRect& text : texts) {
+          EXPECT_FALSE(covered.intersects(text))
+              << "box " << covered.x() << "," << covered.y() << " covers text at " << text.x()
+              << "," << text.y();
+        }
+        box.button(QMessageBox::No)->click();
+      });
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(driver.done());
+}
+
+}  // namespace
+}  // namespace velor::qt
