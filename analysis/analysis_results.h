@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/port_reading.h"
 #include "input/measurement_set.h"
 #include "text/value.h"
 
@@ -39,6 +40,9 @@ struct AnalysisResults {
   // apart from FL, which the start estimate and the iterations may have moved.
   bool fit_failed = false;
   std::string fit_failure;
+
+  // What the readings beyond the classic fit did for each port (index 1..2).
+  std::array<PortReading, 3> reading{};
 };
 
 // One port's results, as the report and the plot speak of them.

@@ -6,8 +6,11 @@
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
 #include "analysis/data_preparation.h"
+#include "analysis/fit_band.h"
 #include "analysis/fractional_fit.h"
 #include "analysis/port_warnings.h"
+#include "analysis/reading_report.h"
+#include "analysis/readings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
 #include "analysis/two_port_combination.h"
@@ -19,7 +22,7 @@ namespace {
 // Preparation, fit and parameters of port ctx.work.iport, with its report
 // blocks and its warnings' lines. Returns false when the port could not be
 // fitted; otherwise `warnings` holds the port's warnings.
-bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform,
+bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform,
                  std::vector<PortWarning>& warnings) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
@@ -29,6 +32,10 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform,
   if (work.iport == 1 && ctx.OUTPUTLEVEL >= 2) {
     report::WriteHeader(ctx.report, work, ctx.settings, ctx.data);
   }
+  results.reading[work.iport] = {};
+  const bool beyond_classic = options.Any();
+  FitBand band;
+  if (options.fit_band > 0.0) band = NarrowToFitBand(ctx, options.fit_band);
   const FitFailure failure = FitPort(ctx);
   if (failure != FitFailure::kNone) {
     results.fit_failed = true;
@@ -39,13 +46,16 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform,
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
+  if (beyond_classic) ApplyReadings(ctx, options, band);
   warnings = PortWarnings(results);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
+    if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
   }
   for (const PortWarning& warning : warnings) {
     if (!warning.window_line.empty()) ctx.window.WriteLine(warning.window_line);
   }
+  if (beyond_classic) report::WriteReadingLines(ctx.window, results, work.iport, ctx.data.FUNIT);
   return true;
 }
 
@@ -53,7 +63,8 @@ bool AnalysePort(AnalysisContext& ctx, platform::Platform& platform,
 
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter, const RecordDestination& records) {
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options,
+           const RecordDestination& records) {
   platform::TextWindowSink window(platform);
   AnalysisContext ctx{OUTPUTLEVEL, settings, data, results, work, report, window};
   work.NITER = 3;
@@ -62,7 +73,7 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
     std::vector<PortWarning> warnings;
-    if (!AnalysePort(ctx, platform, warnings)) all_fitted = false;
+    if (!AnalysePort(ctx, options, platform, warnings)) all_fitted = false;
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);

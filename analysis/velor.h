@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/analysis_results.h"
+#include "analysis/fit_options.h"
 #include "analysis/record_of.h"
 #include "input/measurement_set.h"
 #include "shell/platform/platform.h"
@@ -24,12 +25,13 @@ class PortPlotter {
 // Analyses the loaded data set: for each port the preparation, the three fit
 // iterations, the resonator parameters, the report blocks (to `report` when
 // OUTPUTLEVEL is at least 2) and the port's plot window; for two ports the
-// weighted averages. Adds 1 to settings.NPLOT per plot. When `records` names
-// an observer, it is told of each port's record once the port's plot is
-// drawn, and of the averages once they are formed.
+// weighted averages. Adds 1 to settings.NPLOT per plot. `options` asks for
+// readings beyond the classic fit; with none, every output is the classic one.
+// When `records` names an observer, it is told of each port's record once the
+// port's plot is drawn, and of the averages once they are formed.
 void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
            AnalysisResults& results, AnalysisWork& work, text::LineSink& report,
-           platform::Platform& platform, PortPlotter& plotter,
+           platform::Platform& platform, PortPlotter& plotter, const FitOptions& options = {},
            const RecordDestination& records = {});
 
 }  // namespace velor

@@ -1,7 +1,8 @@
 // The whole velor command over many one-port files of 1601 points, with
 // short reports and SVG plots: the time of a run of 1000 files, and the peak
 // memory of runs of 100 and of 1000 files, each in a child process, which
-// must not grow with the number of files.
+// must not grow with the number of files. And the same run without plots
+// beside a bare fgets and strtod read of the files.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -121,5 +125,59 @@ void BM_VelorRun1000Files(benchmark::State& state) {
   state.counters["peak_kB_1000_files"] = static_cast<double>(PeakMemoryOfRun(workspace, kFiles));
 }
 BENCHMARK(BM_VelorRun1000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor for the run: the same files read with fgets and strtod, every
+// number converted and nothing else done.
+double BareRead(const std::vector<std::string>& files) {
+  double sum = 0.0;
+  std::vector<char> line(4096);
+  for (const std::string& path : files) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nan("");
+    while (std::fgets(line.data(), static_cast<int>(line.size()), file) != nullptr) {
+      if (line[0] == '!' || line[0] == '#') continue;
+      char* at = line.data();
+      for (int k = 0; k < 3; ++k) sum += std::strtod(at, &at);
+    }
+    std::fclose(file);
+  }
+  return sum;
+}
+
+// The whole run with a short report and no plots, side by side with the bare
+// read of the same files: `run_over_bare_read` is the ratio of the two times
+// (the target is at most 1.3).
+void BM_VelorRunAgainstBareRead(benchmark::State& state) {
+  const Workspace workspace;
+  std::vector<std::string> args = workspace.Arguments(kFiles);
+  args.insert(args.begin(), "--no-plots");
+  const std::vector<std::string> files(args.end() - kFiles, args.end());
+  // The processor time of this thread, user and system: on a shared machine
+  // it is steadier than the wall clock.
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  double run_seconds = 0.0;
+  double bare_seconds = 0.0;
+  for (auto _ : state) {
+    const double t0 = now();
+    benchmark::DoNotOptimize(BareRead(files));
+    const double t1 = now();
+    if (Run(args) != 0) state.SkipWithError("the run failed");
+    const double t2 = now();
+    bare_seconds += t1 - t0;
+    run_seconds += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["bare_read_ms"] = 1000.0 * bare_seconds / n;
+  state.counters["run_over_bare_read"] = run_seconds / bare_seconds;
+}
+BENCHMARK(BM_VelorRunAgainstBareRead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace

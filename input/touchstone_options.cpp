@@ -85,9 +85,9 @@ OptionLineReading ReadOptionLine(std::string_view line) {
     return reading;
   }
   // The five words of the classic form, in upper case, say it all.
+  // The unit is a label only: its letter case changes nothing.
   options.as_written = words.size() == 5 && words[0] == options.unit_as_written &&
-                       options.unit_as_written == options.unit && words[1] == "S" &&
-                       words[2] == options.format.trimmed() && words[3] == "R";
+                       words[1] == "S" && words[2] == options.format.trimmed() && words[3] == "R";
   return reading;
 }
 

@@ -18,9 +18,9 @@ struct TouchstoneOptions {
   FixedText<3> format{"MA "};  // the data-format word the conversion takes
   std::string reference_text = "50";
   double reference = 50.0;  // ohms
-  // True when the line holds exactly the five upper-case words unit, S,
-  // format, R and a number, in that order: read as the words say, with
-  // nothing left to tell the user.
+  // True when the line holds exactly the five words unit, S, format, R and a
+  // number, in that order, all but the unit (a label) in upper case: read as
+  // the words say, with nothing left to tell the user.
   bool as_written = false;
 };
 

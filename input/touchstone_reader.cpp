@@ -41,13 +41,6 @@ bool NextToken(std::string_view& rest, std::string_view& token) {
   return true;
 }
 
-std::size_t CountTokens(std::string_view rest) {
-  std::size_t count = 0;
-  std::string_view token;
-  while (NextToken(rest, token)) ++count;
-  return count;
-}
-
 // Upper case with single blanks: "[Number of  ports]" names NUMBER OF PORTS.
 std::string KeywordName(std::string_view text) {
   std::string name;
@@ -304,7 +297,12 @@ class TouchstoneParser {
   bool VersionOneLine(std::string_view content) {
     data_started_ = true;
     at_top_ = false;
-    const std::size_t count = CountTokens(content);
+    // One pass over the line: the first ten numbers' texts, and the count.
+    std::array<std::string_view, 10> tokens;
+    std::size_t count = 0;
+    for (std::string_view rest = content, token; NextToken(rest, token); ++count) {
+      if (count < tokens.size()) tokens[count] = token;
+    }
     if (ports_ == 0) {
       ports_ = extension_ports_ != 0 ? extension_ports_ : count == 9 ? 2 : count == 3 ? 1 : 0;
       if (ports_ == 0) {
@@ -317,12 +315,9 @@ class TouchstoneParser {
         return Refuse("a one-port file: input type s2p needs a two-port file");
       }
     }
-    std::string_view rest = content;
-    std::string_view token;
-    NextToken(rest, token);
     double frequency = 0.0;
-    text::NumberResult result = text::ParseFreeFormNumber(token, frequency);
-    if (result != text::NumberResult::kOk) return Refuse(NotANumber(token, result));
+    text::NumberResult result = text::ParseFreeFormNumber(tokens[0], frequency);
+    if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[0], result));
     // The noise parameters of a two-port file follow its last point, from
     // the first frequency not above the one before (5 numbers a line).
     if (ports_ == 2 && stored_ > 0 && frequency <= last_frequency_ && count != 9) {
@@ -335,10 +330,9 @@ class TouchstoneParser {
                     " where a point needs " + std::to_string(needed));
     }
     std::array<float, 8> values{};
-    for (std::size_t i = 0; i + 1 < needed; ++i) {
-      NextToken(rest, token);
-      result = text::ParseFreeFormNumber(token, values[i]);
-      if (result != text::NumberResult::kOk) return Refuse(NotANumber(token, result));
+    for (std::size_t i = 1; i < needed; ++i) {
+      result = text::ParseFreeFormNumber(tokens[i], values[i - 1]);
+      if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[i], result));
     }
     // 1.x two-port order: 11, 21, 12, 22.
     return StorePoint(frequency, values, {0, 1, 2, 3}, line_);
@@ -414,7 +408,14 @@ class TouchstoneParser {
 
   // The format the pairs are converted by: blanks (real and imaginary parts)
   // when the file has no option line.
-  FixedText<3> DataFormat() const { return option_seen_ ? options_.format : FixedText<3>("   "); }
+  const FixedText<3>& DataFormat() const { return option_seen_ ? options_.format : kNoFormat; }
+  static inline const FixedText<3> kNoFormat{"   "};
+  // Real and imaginary parts are stored as read.
+  bool RealImaginary() const { return !option_seen_ || options_.format == "RI "; }
+  Complex32 Convert(float first, float second) const {
+    return RealImaginary() ? Complex32{first, second}
+                           : ConvertDataPair(DataFormat(), first, second);
+  }
 
   bool StorePoint(double frequency, const std::array<float, 8>& values,
                   const std::array<int, 4>& order, std::int64_t line) {
@@ -425,10 +426,10 @@ class TouchstoneParser {
     Complex32 s22;
     const NetworkParameter parameter = option_seen_ ? options_.parameter : NetworkParameter::kS;
     if (parameter == NetworkParameter::kS) {
-      s11 = ConvertDataPair(DataFormat(), values[0], values[1]);
+      s11 = Convert(values[0], values[1]);
       if (ports_ == 2 && targets_.second != nullptr) {
         const auto i = static_cast<std::size_t>(2 * order[3]);
-        s22 = ConvertDataPair(DataFormat(), values[i], values[i + 1]);
+        s22 = Convert(values[i], values[i + 1]);
       }
     } else {
       Complex c11;

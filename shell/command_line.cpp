@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "shell/file_clashes.h"
@@ -69,6 +70,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
   bool one_port = false;
   bool two_port = false;
   bool options_done = false;
+  std::optional<results::ResultsFormat> results_format;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -161,15 +163,74 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
         return result;
       }
       config.plot_dir = std::string(*v);
+    } else if (name == "--results") {
+      auto v = value();
+      if (!v) return result;
+      if (v->empty()) {
+        result.error = "option --results needs a file name";
+        return result;
+      }
+      result.line.results_file = std::string(*v);
+    } else if (name == "--results-format") {
+      auto v = value();
+      if (!v) return result;
+      results_format = results::ResultsFormatOfName(*v);
+      if (!results_format) {
+        bad_value(*v, "csv, json, jsonl");
+        return result;
+      }
     } else if (name == "--no-plots") {
       if (!flag()) return result;
       config.write_plots = false;
+    } else if (name == "--fit-band") {
+      auto v = value();
+      if (!v) return result;
+      double bandwidths = 0.0;
+      const char* end = v->data() + v->size();
+      const auto [ptr, ec] = std::from_chars(v->data(), end, bandwidths);
+      if (v->empty() || ec != std::errc() || ptr != end || !std::isfinite(bandwidths) ||
+          bandwidths <= 0.0) {
+        result.error = "invalid value '" + std::string(*v) +
+                       "' for --fit-band (a number of loaded bandwidths above 0)";
+        return result;
+      }
+      result.line.fit_options.fit_band = bandwidths;
+    } else if (name == "--line-loss") {
+      if (!flag()) return result;
+      result.line.fit_options.line_loss = true;
+    } else if (name == "--line-length") {
+      if (!flag()) return result;
+      result.line.fit_options.line_length = true;
+    } else if (name == "--refine") {
+      if (!flag()) return result;
+      result.line.fit_options.refine = true;
+    } else if (name == "--uncertainty") {
+      auto v = value();
+      if (!v) return result;
+      if (*v != "classic" && *v != "statistical") {
+        bad_value(*v, "classic, statistical");
+        return result;
+      }
+      result.line.fit_options.statistical_uncertainty = *v == "statistical";
     } else {
       result.error = "unknown option " + std::string(name);
       return result;
     }
   }
 
+  if (!result.line.results_file.empty()) {
+    if (!results_format) results_format = results::ResultsFormatOfPath(result.line.results_file);
+    if (!results_format) {
+      result.error = "the results file " + result.line.results_file +
+                     " has no extension that names its form (.csv, .json, .jsonl): add one, or "
+                     "choose the form with --results-format";
+      return result;
+    }
+    result.line.results_format = *results_format;
+  } else if (results_format) {
+    result.error = "--results-format needs --results FILE";
+    return result;
+  }
   if (one_port && two_port) {
     result.error = "--one-port and --two-port exclude each other";
     return result;
@@ -223,7 +284,8 @@ std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
   std::int64_t seconds = 0;
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, seconds);
-  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 || seconds > kLastSourceDateEpoch) {
+  if (text.empty() || ec != std::errc() || ptr != end || seconds < 0 ||
+      seconds > kLastSourceDateEpoch) {
     return std::nullopt;
   }
   return seconds;
@@ -250,6 +312,23 @@ Answers:
 Plots:
   --plot-dir DIR         write plot-NN.svg files into DIR (default: .)
   --no-plots             write no plot files
+Readings beyond the classic fit (the report and the text window say which
+reading gave the results):
+  --fit-band N           fit again on the points within FL +- N loaded
+                         bandwidths, until the band stops changing
+  --line-loss            read the detuned reflection's magnitude as the loss
+                         of an uncalibrated line before a lossless coupling
+  --line-length          fit the phase slope of an uncalibrated line too
+  --refine               refine the fit on the resonance model itself,
+                         which removes the bias of noise
+  --uncertainty KIND     classic (the default: the error bounds only) or
+                         statistical (1-sigma uncertainties of the refined
+                         fit beside them)
+Results for programs:
+  --results FILE         write each port's results, and each two-port data
+                         set's averages, to FILE as they are found; the form
+                         follows the extension: .csv, .json or .jsonl
+  --results-format FORM  csv, json or jsonl, whatever the extension
   --help                 show this text
   --version              show the version
 

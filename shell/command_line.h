@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/fit_options.h"
+#include "results/results_format.h"
 #include "shell/platform/headless/headless_platform.h"
 
 namespace velor {
@@ -17,9 +19,14 @@ struct CommandLine {
   // The report file that a short or long report goes to; empty when no
   // report is asked for.
   std::string report_file;
+  // Readings beyond the classic fit; all off unless asked for.
+  FitOptions fit_options;
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;
+  // The results file and its form; empty when no results file is asked for.
+  std::string results_file;
+  results::ResultsFormat results_format = results::ResultsFormat::kCsv;
   bool help = false;
   bool version = false;
 };

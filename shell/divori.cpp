@@ -128,7 +128,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
       EchoPlotNumbers(settings, window);
       if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
       VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-            platform, plotter, records);
+            platform, plotter, state.fit_options, records);
       report_file.MarkWhole();
       if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
                                   platform::kYesNo) != platform::kYes) {

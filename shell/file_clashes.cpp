@@ -21,7 +21,7 @@ using platform::headless::PlotFileName;
 using platform::headless::SameFile;
 using platform::headless::SystemAbsolutePath;
 
-enum class Role { kReport, kPlot, kStream };
+enum class Role { kReport, kResults, kPlot, kStream };
 
 // A file the run writes: what the user calls it, and where it leads.
 struct Written {
@@ -34,6 +34,8 @@ std::string_view WhatWipesOut(Role role) {
   switch (role) {
     case Role::kReport:
       return "creating the report would wipe out";
+    case Role::kResults:
+      return "creating the results file would wipe out";
     case Role::kPlot:
       return "writing the plot would wipe out";
     case Role::kStream:
@@ -64,6 +66,10 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
   const std::string report_name(report_field.trimmed());
   if (!report_name.empty()) {
     written.push_back({Role::kReport, "the report file " + report_name, PlaceOfPath(report_name)});
+  }
+  if (!line.results_file.empty()) {
+    written.push_back(
+        {Role::kResults, "the results file " + line.results_file, PlaceOfPath(line.results_file)});
   }
   if (line.config.write_plots) {
     for (int unit = 10; unit < 10 + line.plots_at_most; ++unit) {

@@ -15,7 +15,8 @@ struct StandardStreams {
 };
 
 // Checks, before anything is written, that no file the run writes (the
-// report, the plot files it may make, standard output and standard error)
+// report, the results file, the plot files it may make, standard output and
+// standard error)
 // is a file the run reads (a measurement file) or another file it writes.
 // Files are compared as the system resolves them, links followed. Returns a
 // message naming both files, or an empty text.

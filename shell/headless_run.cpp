@@ -7,9 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include "results/results_file.h"
 #include "shell/command_line.h"
-#include "shell/file_clashes.h"
 #include "shell/divori.h"
+#include "shell/file_clashes.h"
 #include "shell/program_state.h"
 #include "text/fatal_error.h"
 
@@ -56,6 +57,17 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   }
 
   auto state = std::make_unique<ProgramState>();
+  state->fit_options = line.fit_options;
+  std::unique_ptr<results::ResultsFile> results_file;
+  if (!line.results_file.empty()) {
+    std::string error;
+    results_file = results::ResultsFile::Create(line.results_file, line.results_format, error);
+    if (!results_file) {
+      err << "velor: " << error << '\n';
+      return 1;
+    }
+    state->results_observer = results_file.get();
+  }
   platform::headless::HeadlessPlatform platform(std::move(line.config), out, err);
   int status = 0;
   auto fail = [&](std::string_view reason) {
@@ -69,6 +81,14 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     fail(e.what());
   } catch (const std::exception& e) {
     fail(std::string("unexpected error: ") + e.what());
+  }
+  // The records written so far stay, whatever stopped the run.
+  if (results_file) {
+    try {
+      results_file->Close();
+    } catch (const FatalError& e) {
+      fail(e.what());
+    }
   }
   // The plots drawn before a stop are kept too.
   try {

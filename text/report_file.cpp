@@ -68,7 +68,8 @@ void ReportFile::WriteLine(std::string_view line) {
   if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) {
     throw FatalError("Cannot write the report file " + path_ + ": " + SystemReason());
   }
-  Flush();
+  // Buffered: a flush and a status call per line cost more than the analysis
+  // of the data set. MarkWhole pushes each finished data set to the file.
 }
 
 void ReportFile::Flush() {

@@ -9,7 +9,8 @@
 namespace velor::text {
 
 // The report file: created or replaced when opened, each line followed by
-// CR LF, written through to the file as it is produced. A write that fails
+// CR LF, buffered until Flush or MarkWhole (the driver marks each finished
+// data set, so it is in the file before the next one starts). A write that fails
 // throws FatalError naming the file and the system's reason. The file is
 // locked (flock) while open, so a second run on it is refused.
 class ReportFile final : public LineSink {

@@ -46,7 +46,7 @@ class ResultsRecords : public ::testing::Test {
   void Run(int data_set) {
     RecordingPlotter plotter(state->settings);
     VELOR(2, state->settings, state->measurement, state->results, state->work, report, platform,
-          plotter, RecordDestination{&observer, data_set});
+          plotter, FitOptions{}, RecordDestination{&observer, data_set});
   }
 
   std::unique_ptr<ProgramState> state;

@@ -24,14 +24,15 @@ class FoundFaultsTest : public ScratchFolderTest {};
 
 TEST_F(FoundFaultsTest, EachRunEndsWithItsMessage) {
   const Case cases[] = {
-      // Retry re-read port 2 of a two-port file for ever: the same file
-      // again cannot help, so the second read error is answered Abort.
+      // Retry re-read port 2 of a two-port file for ever. Both ports now
+      // come from one reading of the file, so Retry asks for another file.
       {"unreadable_s22.s2p",
        {"--input-type", "s2p", "--two-port", "--on-read-error", "retry"},
        1,
-       {"VUVARA message: ERROR READING INPUT DATA [Retry]",
-        "VUVARA message: ERROR READING INPUT DATA [Abort]",
-        "velor: the run ended at a measurement file that could not be read"}},
+       {"VUVARA message: ERROR READING INPUT DATA [Retry]", "Open file: no file left, cancelled",
+        "velor: the run ended at a measurement file that could not be read",
+        "velor: " + std::string(VELOR_FIXTURES) +
+            "/hostile/unreadable_s22.s2p line 3: 'abc' is not a number"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fixture);

@@ -107,6 +107,47 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
   EXPECT_TRUE(Parse({"--version"}).line.version);
 }
 
+TEST(CommandLine, ReadingsBeyondTheClassicFit) {
+  const ParsedCommandLine none = Parse({"a"});
+  EXPECT_FALSE(none.line.fit_options.Any());
+
+  const ParsedCommandLine all = Parse({"--fit-band", "2.5", "--line-loss", "--line-length",
+                                       "--refine", "--uncertainty=statistical", "a"});
+  ASSERT_EQ(all.error, "");
+  const FitOptions& o = all.line.fit_options;
+  EXPECT_EQ(o.fit_band, 2.5);
+  EXPECT_TRUE(o.line_loss);
+  EXPECT_TRUE(o.line_length);
+  EXPECT_TRUE(o.refine);
+  EXPECT_TRUE(o.statistical_uncertainty);
+  // Options of the analysis are not the setup dialog's.
+  EXPECT_TRUE(all.line.config.dialog_actions.empty());
+  EXPECT_FALSE(Parse({"--uncertainty", "classic", "a"}).line.fit_options.Any());
+
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;
+  };
+  const Case wrong[] = {
+      {{"--fit-band", "0", "a"},
+       "invalid value '0' for --fit-band (a number of loaded bandwidths above 0)"},
+      {{"--fit-band=-1", "a"},
+       "invalid value '-1' for --fit-band (a number of loaded bandwidths above 0)"},
+      {{"--fit-band", "3x", "a"},
+       "invalid value '3x' for --fit-band (a number of loaded bandwidths above 0)"},
+      {{"--fit-band", "nan", "a"},
+       "invalid value 'nan' for --fit-band (a number of loaded bandwidths above 0)"},
+      {{"--fit-band"}, "option --fit-band needs a value"},
+      {{"--refine=yes", "a"}, "option --refine takes no value"},
+      {{"--uncertainty", "sigma", "a"},
+       "invalid value 'sigma' for --uncertainty (one of: classic, statistical)"},
+  };
+  for (const Case& c : wrong) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(Parse(c.args).error, c.error);
+  }
+}
+
 TEST(CommandLine, PathsMustBeReachable) {
   namespace fs = std::filesystem;
   const fs::path dir =

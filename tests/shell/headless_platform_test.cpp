@@ -59,6 +59,14 @@ TEST_F(HeadlessPlatformTest, FilesAnswerTheFileDialogsAsAbsolutePaths) {
                             "Open file: no file left, cancelled\n");
 }
 
+TEST_F(HeadlessPlatformTest, ANameWithoutExtensionThatExistsIsTakenAsItStands) {
+  std::ofstream(dir_ / "plain") << "1 0.5 0.25\n";
+  config_.files = {dir_.string() + "/plain", "/dev/stdin"};
+  HeadlessPlatform platform(config_, out_, err_);
+  EXPECT_EQ(platform.OpenFileDialog(OpenFileRequest{}), dir_.string() + "/plain");
+  EXPECT_EQ(platform.OpenFileDialog(OpenFileRequest{}), "/dev/stdin");
+}
+
 TEST_F(HeadlessPlatformTest, ARelativeFileIsTakenFromTheCurrentFolder) {
   config_.files = {"x.s1p"};
   HeadlessPlatform platform(config_, out_, err_);

@@ -112,14 +112,15 @@ TEST_F(TextFiles, LineSourceReopenStartsAtTheFirstLine) {
   EXPECT_FALSE(source.ReadLine(line));
 }
 
-TEST_F(TextFiles, ReportFileWritesThroughWithCrLf) {
+TEST_F(TextFiles, ReportFileWritesEachMarkedDataSetWithCrLf) {
   const std::string path = Write("OUT.DAT", "an older report that must go");
   ReportFile report;
   report.Open(path);
   EXPECT_EQ(Contents(path), "");
   report.WriteLine(" QL = 1");
   report.WriteLine("");
-  // in the file before it is closed
+  // a finished data set is in the file before it is closed
+  report.MarkWhole();
   EXPECT_EQ(Contents(path), " QL = 1\r\n\r\n");
   report.WriteLine("end");
   report.Close();
@@ -146,6 +147,7 @@ TEST_F(TextFiles, ReportFileOnAFullDeviceThrows) {
   report.Open("/dev/full");
   try {
     report.WriteLine("a line");
+    report.MarkWhole();
     FAIL() << "no exception";
   } catch (const FatalError& e) {
     EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();

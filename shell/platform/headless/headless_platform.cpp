@@ -132,8 +132,9 @@ std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileReques
     err_ << "Open file: not a file name, cancelled\n";
     return std::nullopt;
   }
-  // A typed name without extension gets the default one.
-  if (!path.has_extension() && !request.default_extension.empty()) {
+  // A typed name without extension gets the default one, unless it names a
+  // file as it stands (/dev/stdin, a process substitution's /dev/fd/63).
+  if (!path.has_extension() && !request.default_extension.empty() && !fs::exists(path, ec)) {
     path += "." + request.default_extension;
   }
   if (request.folder_must_exist && !fs::is_directory(path.parent_path(), ec)) {
@@ -196,7 +197,9 @@ void HeadlessPlatform::OpenChildWindow(int unit) {
     if (config_.write_plots) err_ << " and the plot files (" << PlotFileName(unit) << " and on)";
     err_ << " carry the full numbers\n";
   }
-  window_.emplace(unit, config_.window_width, config_.window_height);
+  // Without plot files nobody sees the window: no window, and every drawing
+  // call does nothing.
+  if (config_.write_plots) window_.emplace(unit, config_.window_width, config_.window_height);
 }
 
 bool HeadlessPlatform::ConfigureWindow(const WindowConfig& config) {

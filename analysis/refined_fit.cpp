@@ -1,0 +1,265 @@
+#include "analysis/refined_fit.h"
+
+#include <Eigen/LU>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace velor {
+namespace {
+
+using Cx = std::complex<double>;
+using Vector = Eigen::Matrix<double, Eigen::Dynamic, 1>;
+using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic>;
+
+constexpr int kOuterPasses = 2;  // the second takes its weights from the first
+constexpr int kMaxIterations = 100;
+
+// Parameters scaled to order 1: SD and B as they are, g by its start value,
+// u0 in loaded half-bandwidths, tau per loaded half-bandwidth.
+struct Scaling {
+  Vector s;
+  Scaling(const CircleModel& start, int n) : s(n) {
+    const double g = std::abs(start.g);
+    s.head<4>().setOnes();
+    s(4) = g;
+    s(5) = 1.0 / g;
+    if (n == 7) s(6) = g;
+  }
+};
+
+Vector ToScaled(const CircleModel& m, const Scaling& scaling) {
+  const int n = static_cast<int>(scaling.s.size());
+  Vector p(n);
+  p.head<6>() << m.SD.real(), m.SD.imag(), m.B.real(), m.B.imag(), m.g, m.u0;
+  if (n == 7) p(6) = m.tau;
+  return p.cwiseQuotient(scaling.s);
+}
+
+CircleModel FromScaled(const Vector& q, const Scaling& scaling, const CircleModel& start) {
+  const Vector p = q.cwiseProduct(scaling.s);
+  CircleModel m = start;
+  m.SD = {p(0), p(1)};
+  m.B = {p(2), p(3)};
+  m.g = p(4);
+  m.u0 = p(5);
+  if (p.size() == 7) m.tau = p(6);
+  return m;
+}
+
+// The sums of one evaluation: weighted cost, normal matrix, gradient, and
+// the sums of the covariance.
+struct Sums {
+  double cost = 0.0;        // sum p |r|^2
+  double plain_cost = 0.0;  // sum |r|^2
+  Matrix H;                 // J' P J
+  Matrix M;                 // J' P^2 J
+  Vector gradient;          // J' P r
+};
+
+class Problem {
+ public:
+  Problem(std::span<const double> f, std::span<const Complex32> w, const CircleModel& start, int n)
+      : f_(f), w_(w), start_(start), scaling_(start, n), n_(n), weights_(f.size()) {}
+
+  const Scaling& scaling() const { return scaling_; }
+
+  void SetWeights(const CircleModel& m) {
+    for (std::size_t i = 0; i < f_.size(); ++i) {
+      const double x = m.g * (m.NormalisedFrequency(f_[i]) - m.u0);
+      weights_[i] = 1.0 / (1.0 + x * x);
+    }
+  }
+
+  Sums Evaluate(const Vector& q, bool with_jacobian) const {
+    const CircleModel m = FromScaled(q, scaling_, start_);
+    const Vector& s = scaling_.s;
+    Sums sums;
+    if (with_jacobian) {
+      sums.H = Matrix::Zero(n_, n_);
+      sums.M = Matrix::Zero(n_, n_);
+      sums.gradient = Vector::Zero(n_);
+    }
+    Vector jr(n_);
+    Vector ji(n_);
+    const Cx i1(0.0, 1.0);
+    for (std::size_t i = 0; i < f_.size(); ++i) {
+      const double v = m.NormalisedFrequency(f_[i]) - m.u0;
+      const Cx y = 1.0 / Cx(1.0, m.g * v);
+      const Cx circle = m.SD + m.B * y;
+      const Cx E = std::polar(1.0, m.tau * v);
+      const Cx r = Cx(w_[i].re, w_[i].im) - E * circle;
+      const double p = weights_[i];
+      const double r2 = std::norm(r);
+      sums.cost += p * r2;
+      sums.plain_cost += r2;
+      if (!with_jacobian) continue;
+      // Derivatives of the model, each column times its scale.
+      const Cx dy = -i1 * y * y;  // dy/dx, x = g v
+      Cx d[7];
+      d[0] = E;
+      d[1] = i1 * E;
+      d[2] = E * y;
+      d[3] = i1 * E * y;
+      d[4] = E * m.B * dy * v;
+      d[5] = -E * m.B * dy * m.g - i1 * m.tau * E * circle;
+      d[6] = i1 * v * E * circle;
+      for (int k = 0; k < n_; ++k) {
+        jr(k) = d[k].real() * s(k);
+        ji(k) = d[k].imag() * s(k);
+      }
+      sums.H.noalias() += p * (jr * jr.transpose() + ji * ji.transpose());
+      sums.M.noalias() += p * p * (jr * jr.transpose() + ji * ji.transpose());
+      sums.gradient.noalias() += p * (jr * r.real() + ji * r.imag());
+    }
+    return sums;
+  }
+
+ private:
+  std::span<const double> f_;
+  std::span<const Complex32> w_;
+  CircleModel start_;
+  Scaling scaling_;
+  int n_;
+  std::vector<double> weights_;
+};
+
+bool AllFinite(const Vector& v) { return v.allFinite(); }
+
+// The circle of a linear fit of W(u) = (A1 u + A2) / (1 + A3 u) to the points
+// turned back by the line's phase tau (u - start.u0); nothing when singular.
+std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<const Complex32> w,
+                                        const CircleModel& start, double tau) {
+  using CMatrix = Eigen::Matrix3cd;
+  using CVector = Eigen::Vector3cd;
+  CMatrix C = CMatrix::Zero();
+  CVector V = CVector::Zero();
+  const double scale = std::abs(start.g);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const double u = start.NormalisedFrequency(f[i]) - start.u0;
+    const Cx wi = Cx(w[i].re, w[i].im) * std::polar(1.0, -tau * u);
+    const double x = scale * u;
+    // The weight of the classic fit's first pass, in loaded half-bandwidths.
+    const double p = 1.0 / ((std::norm(wi) + 1.0) * x * x + 1.0);
+    const Eigen::Vector3cd e(Cx(x, 0.0), Cx(1.0, 0.0), -wi * x);
+    C.noalias() += p * e.conjugate() * e.transpose();
+    V.noalias() += p * e.conjugate() * wi;
+  }
+  const Eigen::FullPivLU<CMatrix> lu(C);
+  if (!lu.isInvertible()) return std::nullopt;
+  const CVector a = lu.solve(V);
+  // A1 x + A2 over 1 + A3 x with x = g u: back to u about start.u0.
+  CircleModel m = CircleFromCoefficients(a(0) * scale, a(1), a(2) * scale, start.fref);
+  m.u0 += start.u0;
+  m.tau = tau;
+  // The points were turned about start.u0, the model turns about its own u0.
+  const Cx turn = std::polar(1.0, tau * (m.u0 - start.u0));
+  m.SD *= turn;
+  m.B *= turn;
+  if (!std::isfinite(m.g) || !std::isfinite(m.u0) || m.g == 0.0) return std::nullopt;
+  return m;
+}
+
+// The plain sum |w - S|^2 of a model: weights from the model would favour
+// a model that weighs everything down.
+double Cost(std::span<const double> f, std::span<const Complex32> w, const CircleModel& m) {
+  double cost = 0.0;
+  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(Cx(w[i].re, w[i].im) - m.At(f[i]));
+  return cost;
+}
+
+// A start for the line's phase slope: the linear fit after turning the
+// points back by each of a range of slopes, the one that fits best. The
+// range turns the sweep by up to 1.5 turns either way.
+CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
+                      const CircleModel& start) {
+  const auto [low, high] = std::minmax_element(f.begin(), f.end());
+  const double span = std::abs(start.NormalisedFrequency(*high) - start.NormalisedFrequency(*low));
+  CircleModel best = start;
+  double best_cost = Cost(f, w, start);
+  if (!(span > 0.0)) return best;
+  constexpr int kSteps = 60;
+  const double limit = 3.0 * 3.141592653589793 / span;
+  for (int k = -kSteps; k <= kSteps; ++k) {
+    const std::optional<CircleModel> m = LinearCircle(f, w, start, limit * k / kSteps);
+    if (!m) continue;
+    const double cost = Cost(f, w, *m);
+    if (std::isfinite(cost) && cost < best_cost) {
+      best_cost = cost;
+      best = *m;
+    }
+  }
+  return best;
+}
+
+// Levenberg-Marquardt from q with the problem's current weights. Returns
+// false when the system is singular or leaves the finite numbers.
+bool Minimise(const Problem& problem, Vector& q, int& iterations) {
+  double lambda = 1e-3;
+  for (int iter = 0; iter < kMaxIterations; ++iter) {
+    const Sums sums = problem.Evaluate(q, true);
+    if (!std::isfinite(sums.cost) || !sums.H.allFinite()) return false;
+    bool accepted = false;
+    bool converged = false;
+    while (lambda < 1e12) {
+      Matrix A = sums.H;
+      A.diagonal() += lambda * sums.H.diagonal();
+      const Eigen::FullPivLU<Matrix> lu(A);
+      if (!lu.isInvertible()) return false;
+      const Vector step = lu.solve(sums.gradient);
+      const Vector trial = q + step;
+      if (!AllFinite(trial)) return false;
+      const double cost = problem.Evaluate(trial, false).cost;
+      if (std::isfinite(cost) && cost <= sums.cost) {
+        converged = sums.cost - cost <= 1e-13 * sums.cost || step.norm() < 1e-12;
+        q = trial;
+        lambda = std::max(lambda * 0.1, 1e-12);
+        accepted = true;
+        break;
+      }
+      lambda *= 10.0;
+    }
+    ++iterations;
+    if (!accepted || converged) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
+                                       const CircleModel& start, bool fit_line_length) {
+  const int n = fit_line_length ? 7 : 6;
+  const auto points = static_cast<int>(f.size());
+  if (points != static_cast<int>(w.size()) || 2 * points <= n) return std::nullopt;
+  if (!std::isfinite(start.g) || start.g == 0.0 || !std::isfinite(start.u0)) return std::nullopt;
+
+  const CircleModel first = fit_line_length ? LineStart(f, w, start) : start;
+  Problem problem(f, w, first, n);
+  Vector q = ToScaled(first, problem.scaling());
+  if (!AllFinite(q)) return std::nullopt;
+  RefinedFit fit;
+  fit.parameters = n;
+  for (int pass = 0; pass < kOuterPasses; ++pass) {
+    problem.SetWeights(FromScaled(q, problem.scaling(), first));
+    if (!Minimise(problem, q, fit.iterations)) return std::nullopt;
+  }
+  fit.model = FromScaled(q, problem.scaling(), first);
+
+  // Covariance of the weighted estimate for equal noise on every point:
+  // s^2 H^-1 (J' P^2 J) H^-1, s^2 from the plain residuals.
+  const Sums sums = problem.Evaluate(q, true);
+  const Eigen::FullPivLU<Matrix> lu(sums.H);
+  if (!lu.isInvertible()) return std::nullopt;
+  const Matrix Hinv = lu.inverse();
+  const double s2 = sums.plain_cost / (2.0 * points - n);
+  const Matrix scaled = s2 * Hinv * sums.M * Hinv;
+  const Vector& s = problem.scaling().s;
+  fit.covariance.topLeftCorner(n, n) = s.asDiagonal() * scaled * s.asDiagonal();
+  fit.residual = std::sqrt(s2);
+  if (!fit.covariance.allFinite() || !std::isfinite(fit.model.g)) return std::nullopt;
+  return fit;
+}
+
+}  // namespace velor

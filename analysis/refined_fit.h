@@ -1,0 +1,36 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <optional>
+#include <span>
+
+#include "analysis/circle_model.h"
+#include "text/value.h"
+
+namespace velor {
+
+// The result of fitting a CircleModel to measured points by non-linear
+// weighted least squares.
+struct RefinedFit {
+  CircleModel model;
+  int parameters = 0;  // 6, or 7 with the line's phase slope
+  int iterations = 0;
+  // sqrt(sum |r|^2 / (2N - parameters)): the scatter of one coordinate of a
+  // point about the model.
+  double residual = 0.0;
+  // Covariance of (re SD, im SD, re B, im B, g, u0[, tau]), scaled by the
+  // residual; the unused row and column of a 6-term fit are 0.
+  Eigen::Matrix<double, 7, 7> covariance = Eigen::Matrix<double, 7, 7>::Zero();
+};
+
+// Minimises sum p_i |w_i - S(f_i)|^2 over the model's parameters, starting
+// from `start` (Levenberg-Marquardt). The weights p_i = 1 / (1 + (g (u_i -
+// u0))^2) follow the angle swept per point on the circle; they are taken
+// from the model, never from the measured values, so noise does not bias
+// the result. With `fit_line_length` the phase slope tau is fitted too,
+// otherwise it stays at start.tau. Nothing when the points cannot
+// determine the parameters (too few, or a singular or non-finite system).
+std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
+                                       const CircleModel& start, bool fit_line_length);
+
+}  // namespace velor

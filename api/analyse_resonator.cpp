@@ -1,0 +1,94 @@
+#include <memory>
+#include <stdexcept>
+
+#include "analysis/velor.h"
+#include "api/quiet_platform.h"
+#include "shell/program_state.h"
+#include "velor/velor.h"
+
+namespace velor {
+namespace {
+
+class DroppedLines final : public text::LineSink {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+class NoPlots final : public PortPlotter {
+ public:
+  void PlotPort(int) override {}
+};
+
+class Collector final : public ResultsObserver {
+ public:
+  explicit Collector(ResonatorResults& results) : results_(results) {}
+  void PortAnalysed(const PortRecord& record) override { results_.ports.push_back(record); }
+  void AveragesFormed(const AveragesRecord& record) override { results_.averages = record; }
+
+ private:
+  ResonatorResults& results_;
+};
+
+void Check(std::span<const Measurement> ports) {
+  if (ports.empty() || ports.size() > 2) {
+    throw std::invalid_argument("a resonator has one or two ports, not " +
+                                std::to_string(ports.size()));
+  }
+  for (const Measurement& m : ports) {
+    if (m.frequencies.size() != m.values.size()) {
+      throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
+                                  " frequencies but " + std::to_string(m.values.size()) +
+                                  " values");
+    }
+    if (m.frequencies.size() > static_cast<std::size_t>(MAXPOINTS)) {
+      throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
+                                  " points; the analysis holds at most " +
+                                  std::to_string(MAXPOINTS));
+    }
+  }
+  if (ports.size() == 2 && ports[0].kind != ports[1].kind) {
+    throw std::invalid_argument("the two ports hold different kinds of values");
+  }
+}
+
+void Fill(MeasurementSet& set, const Measurement& m) {
+  set.NPOINTS = static_cast<std::int32_t>(m.frequencies.size());
+  for (std::size_t i = 0; i < m.frequencies.size(); ++i) {
+    set.FREQ[i + 1] = m.frequencies[i];
+    set.DATARE[i + 1] = m.values[i].real();
+    set.DATAIM[i + 1] = m.values[i].imag();
+  }
+  set.path = m.file;
+}
+
+}  // namespace
+
+int MaxPoints() { return MAXPOINTS; }
+
+ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitOptions& options) {
+  Check(ports);
+  auto state = std::make_unique<ProgramState>();
+  RunSettings& settings = state->settings;
+  const bool impedance = ports[0].kind == ValueKind::kImpedance;
+  settings.INPUTTYPE = impedance ? 2 : 1;
+  settings.RC = static_cast<float>(ports[0].reference_impedance);
+  settings.ONEPORT = ports.size() == 1;
+  settings.TWOPORT = ports.size() == 2;
+  settings.OUTPUTLEVEL = 1;
+  settings.NPLOT = 1;
+  state->fit_options = options;
+  for (std::size_t p = 0; p < ports.size(); ++p) Fill(state->measurement.PORTDATA[p + 1], ports[p]);
+  state->measurement.FUNIT = ports[0].frequency_unit;
+
+  ResonatorResults results;
+  Collector collector(results);
+  DroppedLines no_report;
+  NoPlots no_plots;
+  api::QuietPlatform platform;
+  VELOR(settings.OUTPUTLEVEL, settings, state->measurement, state->results, state->work, no_report,
+        platform, no_plots, RecordDestination{&collector, 1});
+  for (PortRecord& record : results.ports) record.plot_number = 0;
+  return results;
+}
+
+}  // namespace velor

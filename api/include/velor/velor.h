@@ -1,0 +1,82 @@
+#pragma once
+
+// velor as a library: read a measurement file, analyse one or two ports.
+// The same code as the velor command, with the same numbers to the last bit,
+// but no window, no report, no plot and no state kept between calls: calls
+// on different measurements may run on several threads at once.
+
+#include <complex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "analysis/fit_options.h"
+#include "analysis/results_record.h"
+
+namespace velor {
+
+// The five kinds of measurement file the command reads.
+enum class InputType {
+  kReflection = 1,   // lines of f, Re(S11), Im(S11)
+  kImpedance = 2,    // lines of f, Re(Zin), Im(Zin) in ohms
+  kLotus = 3,        // HP ASCII Lotus 123 export of Zin
+  kTouchstone1 = 4,  // Touchstone S 1-port
+  kTouchstone2 = 5,  // Touchstone S 2-port: S11 and S22
+};
+
+// What the values of a measurement are.
+enum class ValueKind {
+  kReflection,  // the reflection coefficient S11
+  kImpedance,   // the input impedance Zin in ohms, turned into S11 with the reference impedance
+};
+
+// One port's measurement: points in the order measured.
+struct Measurement {
+  std::vector<double> frequencies;          // in the unit named below
+  std::vector<std::complex<float>> values;  // S11 or Zin at each frequency
+  ValueKind kind = ValueKind::kReflection;
+  std::string frequency_unit = "GHZ";  // a label only: no unit is converted
+  double reference_impedance = 50.0;   // ohms, for impedance values
+  std::string file;                    // the file read, when read from one
+};
+
+// A measurement file as read: one port, or two for a Touchstone 2-port file.
+struct MeasurementFile {
+  std::vector<Measurement> ports;
+  // What the reader said on the way, one line each.
+  std::vector<std::string> messages;
+  // Why the file could not be read, in the reader's words; empty when read.
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Reads a measurement file of the given type as the velor command does (a
+// name without extension gets ".txt"). Impedance types give impedance values
+// with the given reference impedance. Never throws for a bad file: `error`
+// says what went wrong.
+MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
+                                    double reference_impedance = 50.0);
+
+// The results of one resonator: a record per port, and for two ports the
+// weighted averages with the combined couplings (absent when a port could not
+// be fitted). A port that could not be fitted has `fit_failure` set.
+struct ResonatorResults {
+  std::vector<PortRecord> ports;
+  std::optional<AveragesRecord> averages;
+};
+
+// Analyses one port, or two ports of one resonator. Throws
+// std::invalid_argument when there are not one or two ports, when a port's
+// frequencies and values differ in number or exceed what the analysis holds,
+// or when the two ports differ in kind.
+ResonatorResults AnalyseResonator(std::span<const Measurement> ports,
+                                  const FitOptions& options = {});
+inline ResonatorResults AnalysePort(const Measurement& port, const FitOptions& options = {}) {
+  return AnalyseResonator(std::span<const Measurement>(&port, 1), options);
+}
+
+// The most points one port may have.
+int MaxPoints();
+
+}  // namespace velor

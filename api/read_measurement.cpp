@@ -1,0 +1,84 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/record_of.h"
+#include "api/quiet_platform.h"
+#include "input/reader.h"
+#include "shell/program_state.h"
+#include "velor/velor.h"
+
+namespace velor {
+namespace {
+
+// What the reader said, one text per message: the free-form writer opens
+// each line with a blank and wraps a text at 79 columns onto further lines,
+// which are joined again here.
+std::vector<std::string> Messages(const std::vector<std::string>& lines) {
+  constexpr std::size_t kFullLine = 79;
+  std::vector<std::string> messages;
+  bool continues = false;
+  for (const std::string& line : lines) {
+    const std::string text = line.starts_with(' ') ? line.substr(1) : line;
+    if (continues) {
+      messages.back() += text;
+    } else if (!text.empty()) {
+      messages.push_back(text);
+    }
+    continues = line.size() == kFullLine && !messages.empty();
+  }
+  return messages;
+}
+
+Measurement PortOf(const MeasurementData& data, int iport, InputType type,
+                   double reference_impedance) {
+  const MeasurementSet& set = data.PORTDATA[static_cast<std::size_t>(iport)];
+  Measurement m;
+  m.frequencies.reserve(static_cast<std::size_t>(set.NPOINTS));
+  m.values.reserve(static_cast<std::size_t>(set.NPOINTS));
+  for (int i = 1; i <= set.NPOINTS; ++i) {
+    m.frequencies.push_back(set.FREQ[static_cast<std::size_t>(i)]);
+    m.values.emplace_back(set.DATARE[static_cast<std::size_t>(i)],
+                          set.DATAIM[static_cast<std::size_t>(i)]);
+  }
+  const bool impedance = type == InputType::kImpedance || type == InputType::kLotus;
+  m.kind = impedance ? ValueKind::kImpedance : ValueKind::kReflection;
+  m.frequency_unit = std::string(data.FUNIT.trimmed());
+  m.reference_impedance = reference_impedance;
+  m.file = AbsolutePath(set.path);
+  return m;
+}
+
+}  // namespace
+
+MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
+                                    double reference_impedance) {
+  auto state = std::make_unique<ProgramState>();
+  RunSettings& settings = state->settings;
+  settings.INPUTTYPE = static_cast<std::int32_t>(type);
+  settings.ONEPORT = type != InputType::kTouchstone2;
+  settings.TWOPORT = type == InputType::kTouchstone2;
+  api::QuietPlatform platform(path);
+  LOAD(settings.LOADCANCELLED, settings, state->measurement, state->reader, state->file, platform);
+
+  MeasurementFile file;
+  file.messages = Messages(platform.lines);
+  if (settings.LOADCANCELLED) {
+    // The reader names the fault on the text window before its box, when it
+    // knows more than that the data could not be read.
+    const bool named = !platform.boxes.empty() && !file.messages.empty() &&
+                       !file.messages.back().starts_with("INPUT PORT");
+    file.error = named ? file.messages.back()
+                       : (platform.boxes.empty() ? std::string("file loading was cancelled")
+                                                 : platform.boxes.back());
+    if (!platform.boxes.empty() && named) file.error += " (" + platform.boxes.back() + ")";
+    return file;
+  }
+  const int ports = settings.TWOPORT ? 2 : 1;
+  for (int iport = 1; iport <= ports; ++iport) {
+    file.ports.push_back(PortOf(state->measurement, iport, type, reference_impedance));
+  }
+  return file;
+}
+
+}  // namespace velor

@@ -1,0 +1,105 @@
+// The readings beyond the classic fit on one 1601-point port, each beside
+// the classic analysis of the same port: each should stay within ten times
+// the classic time.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "analysis/velor.h"
+#include "null_platform.h"
+#include "shell/program_state.h"
+#include "text/line_sink.h"
+
+namespace {
+
+class NullPlotter final : public velor::PortPlotter {
+ public:
+  void PlotPort(int) override {}
+};
+
+class DroppedLines final : public velor::text::LineSink {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+// A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-2 loaded
+// bandwidths, seen through a line of -3 dB that turns by 0.2 rad per
+// bandwidth, with noise of 0.005.
+std::unique_ptr<velor::ProgramState> Port1601() {
+  auto state = std::make_unique<velor::ProgramState>();
+  state->settings.ONEPORT = true;
+  state->settings.INPUTTYPE = 1;
+  velor::MeasurementSet& port = state->measurement.PORTDATA[1];
+  constexpr int kPoints = 1601;
+  port.NPOINTS = kPoints;
+  const double fL = 9.3;
+  const double QL = 5000.0;
+  std::mt19937 generator(7);
+  std::normal_distribution<double> noise(0.0, 0.005);
+  for (int i = 1; i <= kPoints; ++i) {
+    const double bandwidths = 2.0 * (2.0 * (i - 1) / (kPoints - 1) - 1.0);
+    const double f = fL * (1.0 + bandwidths / QL);
+    const double x = 2.0 * bandwidths;
+    // (-0.8 + 0.6 / (1 + i x)) * 0.7 exp(-0.2 i bandwidths), spelled out
+    const double den = 1.0 + x * x;
+    const double re = -0.8 + 0.6 / den;
+    const double im = -0.6 * x / den;
+    const double c = 0.7 * std::cos(-0.2 * bandwidths);
+    const double s = 0.7 * std::sin(-0.2 * bandwidths);
+    port.FREQ[i] = f;
+    port.DATARE[i] = static_cast<float>(re * c - im * s + noise(generator));
+    port.DATAIM[i] = static_cast<float>(re * s + im * c + noise(generator));
+  }
+  return state;
+}
+
+void Analyse(benchmark::State& bench, const velor::FitOptions& options) {
+  auto state = Port1601();
+  velor::bench::NullPlatform platform;
+  NullPlotter plotter;
+  DroppedLines report;
+  for (auto _ : bench) {
+    state->settings.NPLOT = 10;
+    velor::VELOR(1, state->settings, state->measurement, state->results, state->work, report,
+                 platform, plotter, options);
+    benchmark::DoNotOptimize(state->results.QL[1]);
+  }
+}
+
+void BM_Classic(benchmark::State& bench) { Analyse(bench, {}); }
+void BM_FitBand(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.fit_band = 1.0;
+  Analyse(bench, o);
+}
+void BM_LineLoss(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.line_loss = true;
+  Analyse(bench, o);
+}
+void BM_Refine(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.refine = true;
+  Analyse(bench, o);
+}
+void BM_LineLength(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.line_length = true;
+  Analyse(bench, o);
+}
+void BM_StatisticalUncertainty(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.statistical_uncertainty = true;
+  Analyse(bench, o);
+}
+
+BENCHMARK(BM_Classic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLoss)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLength)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatisticalUncertainty)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,197 @@
+"""velor: the Q factor of microwave resonators from reflection data.
+
+    >>> import velor
+    >>> m = velor.read("examples/one_port.s1p", input_type="s1p")
+    >>> r = velor.analyse(m.f, m.values)
+    >>> r.QL, r.DQL, r.Q0, r.K
+
+The numbers are those of the velor command, to the last bit.
+"""
+
+import numpy as _np
+
+from . import _velor
+
+__all__ = ["read", "analyse", "analyse_network", "Measurement", "Results", "PortResults",
+           "Averages", "ReadError", "MAX_POINTS"]
+
+MAX_POINTS = _velor.MAX_POINTS
+
+_INPUT_TYPES = {"s11": 1, "zin": 2, "lotus": 3, "s1p": 4, "s2p": 5}
+_IMPEDANCE_TYPES = {"zin", "lotus"}
+
+
+class ReadError(ValueError):
+    """A measurement file that could not be read; the message is the reader's."""
+
+    def __init__(self, message, path, messages):
+        super().__init__(message)
+        self.path = path
+        self.messages = messages
+
+
+class _Record:
+    _fields = ()
+
+    def __init__(self, values):
+        self._values = values
+        for name in self._fields:
+            setattr(self, name, values.get(name))
+
+    def to_dict(self):
+        """The fields as a dict, named as in a results file."""
+        return {name: getattr(self, name) for name in self._fields}
+
+    def __repr__(self):
+        shown = ", ".join(f"{n}={getattr(self, n)!r}" for n in self._repr_fields
+                          if getattr(self, n) is not None)
+        return f"{type(self).__name__}({shown})"
+
+
+class PortResults(_Record):
+    """One analysed port: FL, QL +- DQL, Q0 +- DQ0, K +- DK, KS, the coupling
+    class, the detuned point's magnitude, the warnings and, for a port that
+    could not be fitted, fit_failure (the results are then None)."""
+
+    _fields = ("port", "file", "points", "frequency_unit", "FL", "QL", "DQL", "Q0", "DQ0", "K",
+               "DK", "KS", "coupling", "detuned_magnitude", "warnings", "fit_failure")
+    _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "fit_failure")
+
+
+class Averages(_Record):
+    """The weighted averages of a two-port resonator and its combined couplings."""
+
+    _fields = ("QL", "DQL", "Q0", "DQ0", "K1", "DK1", "K2", "DK2", "warnings")
+    _repr_fields = _fields[:-1]
+
+
+class Results:
+    """The results of one resonator.
+
+    `ports` holds one PortResults per port and `averages` the two-port
+    averages (None for one port, or when a port could not be fitted). The
+    resonator's own fields are those of its port for one port (r.QL, r.K, ...)
+    and the averages for two (r.QL, r.Q0, r.K1, r.K2, ...).
+    """
+
+    def __init__(self, ports, averages):
+        self.ports = ports
+        self.averages = averages
+
+    def __getattr__(self, name):
+        if name.startswith("_"):
+            raise AttributeError(name)
+        source = self.ports[0] if len(self.ports) == 1 else self.averages
+        if source is not None and name in source._fields:
+            return getattr(source, name)
+        raise AttributeError(f"Results of {len(self.ports)} port(s) have no field {name!r}")
+
+    def to_dict(self):
+        """{"ports": [...], "averages": {...} or None}, fields named as in a results file."""
+        return {"ports": [p.to_dict() for p in self.ports],
+                "averages": self.averages.to_dict() if self.averages is not None else None}
+
+    def __repr__(self):
+        if len(self.ports) == 1:
+            return f"Results({self.ports[0]!r})"
+        return f"Results(ports={self.ports!r}, averages={self.averages!r})"
+
+
+class Measurement:
+    """A measurement file as read: frequencies `f` (float64) in the file's
+    unit, `values` (complex64; S11, or Zin in ohms when kind is "zin"), of
+    shape (n,) for one port or (n, 2) for the S11 and S22 of a two-port file."""
+
+    def __init__(self, f, values, kind, rc, frequency_unit, file, messages, two_port):
+        self.f = f
+        self.values = values
+        self.kind = kind
+        self.rc = rc
+        self.frequency_unit = frequency_unit
+        self.file = file
+        self.messages = messages
+        self.two_port = two_port
+
+    def __repr__(self):
+        return (f"Measurement(file={self.file!r}, points={len(self.f)}, kind={self.kind!r}, "
+                f"frequency_unit={self.frequency_unit!r}, two_port={self.two_port})")
+
+
+def read(path, input_type="s1p", rc=50.0):
+    """Reads a measurement file as the velor command does.
+
+    input_type: "s11" (f, Re S11, Im S11), "zin" (f, Re Zin, Im Zin),
+    "lotus" (HP ASCII Lotus 123), "s1p" or "s2p" (Touchstone). Raises
+    ReadError with the reader's message when the file cannot be read.
+    """
+    if input_type not in _INPUT_TYPES:
+        raise ValueError(f"input_type must be one of {', '.join(_INPUT_TYPES)}, "
+                         f"not {input_type!r}")
+    read_file = _velor.read(str(path), _INPUT_TYPES[input_type], float(rc))
+    if read_file["error"]:
+        raise ReadError(read_file["error"], str(path), read_file["messages"])
+    ports = read_file["ports"]
+    two_port = len(ports) == 2
+    values = _np.column_stack([p["values"] for p in ports]) if two_port else ports[0]["values"]
+    kind = "zin" if input_type in _IMPEDANCE_TYPES else "s11"
+    return Measurement(ports[0]["f"], values, kind, float(rc), ports[0]["frequency_unit"],
+                       ports[0]["file"], read_file["messages"], two_port)
+
+
+def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty):
+    options = _velor.FitOptions()
+    options.fit_band = float(fit_band)
+    options.line_loss = bool(line_loss)
+    options.line_length = bool(line_length)
+    options.refine = bool(refine)
+    options.statistical_uncertainty = bool(statistical_uncertainty)
+    return options
+
+
+def _port_arrays(freq, values, two_port):
+    """[(f, values), ...] for each port, from 1-D arrays or (n, 2) columns."""
+    values = _np.asarray(values)
+    if not two_port:
+        return [(freq, values)]
+    if values.ndim != 2 or values.shape[1] != 2:
+        raise ValueError("two_port=True needs values of shape (n, 2): S11 and S22 (or the "
+                         "two ports' Zin)")
+    freq = _np.asarray(freq)
+    f1, f2 = (freq[:, 0], freq[:, 1]) if freq.ndim == 2 else (freq, freq)
+    return [(f1, values[:, 0]), (f2, values[:, 1])]
+
+
+def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="GHZ",
+            file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
+            statistical_uncertainty=False):
+    """Analyses one port, or with two_port=True the two ports of one resonator.
+
+    freq: frequencies (any unit; the results are in the same unit).
+    values: complex S11 (kind="s11") or Zin in ohms (kind="zin", turned into
+    S11 with rc); shape (n,), or (n, 2) for two ports (freq then (n,) or
+    (n, 2)). The keyword options choose readings beyond the classic fit.
+    Returns a Results object.
+    """
+    if kind not in ("s11", "zin"):
+        raise ValueError(f"kind must be 's11' or 'zin', not {kind!r}")
+    ports = [(f, v, str(file)) for f, v in _port_arrays(freq, values, two_port)]
+    options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty)
+    port_dicts, averages = _velor.analyse(ports, kind == "zin", float(rc), str(frequency_unit),
+                                          options)
+    return Results([PortResults(d) for d in port_dicts],
+                   Averages(averages) if averages is not None else None)
+
+
+def analyse_network(network, two_port=None, **options):
+    """Analyses anything shaped like a scikit-rf Network: `.f` (frequencies in
+    Hz) and `.s` (S-parameters, shape (n, ports, ports)). A one-port network
+    gives S11; a network of two or more ports S11 and S22 as the two ports of
+    one resonator (two_port=False takes S11 alone). FL is in Hz."""
+    f = _np.asarray(network.f, dtype=_np.float64)
+    s = _np.asarray(network.s)
+    if s.ndim != 3 or s.shape[0] != f.shape[0]:
+        raise ValueError("network.s must have the shape (points, ports, ports) of network.f")
+    if two_port is None:
+        two_port = s.shape[1] >= 2
+    values = _np.column_stack([s[:, 0, 0], s[:, 1, 1]]) if two_port else s[:, 0, 0]
+    return analyse(f, values, "s11", two_port=two_port, frequency_unit="HZ", **options)

@@ -1,0 +1,87 @@
+#include "results/record_text.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace velor::results {
+namespace {
+
+std::string CsvCell(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string CellText(const FieldValue& value) {
+  struct Visit {
+    std::string operator()(NoValue) const { return {}; }
+    std::string operator()(int v) const { return std::to_string(v); }
+    std::string operator()(Number n) const { return NumberText(n.value); }
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const std::vector<std::string>& texts) const {
+      std::string joined;
+      for (const std::string& t : texts) {
+        if (!joined.empty()) joined += "; ";
+        joined += t;
+      }
+      return joined;
+    }
+  };
+  return std::visit(Visit{}, value);
+}
+
+nlohmann::ordered_json JsonValue(const FieldValue& value) {
+  struct Visit {
+    nlohmann::ordered_json operator()(NoValue) const { return nullptr; }
+    nlohmann::ordered_json operator()(int v) const { return v; }
+    nlohmann::ordered_json operator()(Number n) const {
+      if (!std::isfinite(n.value)) return NumberText(n.value);
+      return static_cast<double>(n.value);
+    }
+    nlohmann::ordered_json operator()(const std::string& s) const { return s; }
+    nlohmann::ordered_json operator()(const std::vector<std::string>& texts) const { return texts; }
+  };
+  return std::visit(Visit{}, value);
+}
+
+}  // namespace
+
+std::string CsvHeader() {
+  std::string line;
+  for (const std::string_view name : FieldNames()) {
+    if (!line.empty()) line += ',';
+    line += name;
+  }
+  return line;
+}
+
+std::string CsvRow(const std::vector<Field>& fields) {
+  std::string line;
+  bool first = true;
+  for (const std::string_view name : FieldNames()) {
+    if (!first) line += ',';
+    first = false;
+    for (const Field& field : fields) {
+      if (field.name == name) {
+        line += CsvCell(CellText(field.value));
+        break;
+      }
+    }
+  }
+  return line;
+}
+
+std::string JsonObject(const std::vector<Field>& fields) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const Field& field : fields) object[std::string(field.name)] = JsonValue(field.value);
+  // Replace bytes that are not UTF-8 (a file name may hold any) rather than fail.
+  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace velor::results

@@ -1,0 +1,108 @@
+"""The Python module: the same numbers as the velor command, numpy arrays in,
+objects out, the reader's messages as exceptions."""
+
+import json
+import math
+
+import numpy as np
+import pytest
+
+import velor
+from conftest import EXAMPLES, FIXTURES
+
+CASES = [
+    ("s1p", ["--input-type", "s1p"], [EXAMPLES / "one_port.s1p"], False),
+    ("s2p", ["--input-type", "s2p", "--two-port"], [EXAMPLES / "two_port.s2p"], True),
+    ("zin", ["--input-type", "zin"], [EXAMPLES / "impedance.txt"], False),
+    ("lotus", ["--input-type", "lotus"], [FIXTURES / "lotus.prn"], False),
+]
+
+
+def same(a, b):
+    return a == b or (isinstance(a, float) and math.isnan(a) and math.isnan(b))
+
+
+@pytest.mark.parametrize("input_type, options, files, two_port", CASES)
+def test_the_same_numbers_as_the_command_to_the_last_bit(run_velor, tmp_path, input_type,
+                                                          options, files, two_port):
+    run = run_velor(*options, "--results", "r.jsonl", *files)
+    assert run.returncode == 0, run.stderr
+    expected = [json.loads(line) for line in (tmp_path / "r.jsonl").read_text().splitlines()]
+
+    m = velor.read(files[0], input_type=input_type)
+    assert m.two_port == two_port
+    r = velor.analyse(m.f, m.values, kind=m.kind, rc=m.rc, two_port=m.two_port,
+                      frequency_unit=m.frequency_unit, file=m.file)
+    got = [p.to_dict() for p in r.ports] + ([r.averages.to_dict()] if r.averages else [])
+    assert len(got) == len(expected)
+    for g, e in zip(got, expected):
+        for key, value in g.items():
+            assert same(value, e[key]), key
+
+
+def test_results_read_as_attributes_with_a_readable_repr():
+    m = velor.read(EXAMPLES / "one_port.s1p", input_type="s1p")
+    assert m.f.dtype == np.float64 and m.values.dtype == np.complex64 and m.f.shape == (201,)
+    r = velor.analyse(m.f, m.values)
+    assert abs(r.QL - 6666.67) < 5 * r.DQL and abs(r.K - 0.8) < 5 * r.DK
+    assert r.coupling in ("lossy", "lossless") and r.fit_failure is None
+    assert r.QL == r.ports[0].QL and r.averages is None
+    assert "QL=" in repr(r) and "DQL=" in repr(r)
+    assert set(r.to_dict()["ports"][0]) >= {"FL", "QL", "DQL", "Q0", "DQ0", "K", "DK", "KS",
+                                           "coupling", "detuned_magnitude", "warnings"}
+    two = velor.read(EXAMPLES / "two_port.s2p", input_type="s2p")
+    r2 = velor.analyse(two.f, two.values, two_port=True)
+    assert two.values.shape == (201, 2)
+    assert r2.K1 == r2.averages.K1 and r2.QL == r2.averages.QL
+    with pytest.raises(AttributeError):
+        r2.K
+
+
+class Network:
+    """Shaped like a scikit-rf Network: f in Hz, s of shape (n, ports, ports)."""
+
+    def __init__(self, f, s):
+        self.f = f
+        self.s = s
+
+
+def test_anything_shaped_like_a_network():
+    m = velor.read(EXAMPLES / "two_port.s2p", input_type="s2p")
+    s = np.zeros((len(m.f), 2, 2), dtype=np.complex128)
+    s[:, 0, 0] = m.values[:, 0]
+    s[:, 1, 1] = m.values[:, 1]
+    r = velor.analyse_network(Network(m.f, s))
+    direct = velor.analyse(m.f, m.values, two_port=True)
+    assert r.QL == direct.QL and r.K2 == direct.K2
+    one = velor.analyse_network(Network(m.f, s[:, :1, :1]))
+    assert one.QL == velor.analyse(m.f, m.values[:, 0]).QL
+    with pytest.raises(ValueError):
+        velor.analyse_network(Network(m.f, s[:10]))
+
+
+def test_a_port_that_cannot_be_fitted_says_why():
+    r = velor.analyse(np.array([1.0, 2.0]), np.array([0.1 + 0.1j, 0.2 + 0.0j]))
+    assert r.fit_failure == "NOT ENOUGH DATA POINTS FOR THE FIT"
+    assert r.QL is None
+
+
+@pytest.mark.parametrize("path, input_type, message", [
+    ("no-such-file.s1p", "s1p", "cannot open"),
+    (FIXTURES / "bad.txt", "s11", "ERROR READING INPUT DATA"),
+])
+def test_read_errors_carry_the_readers_message(tmp_path, path, input_type, message):
+    with pytest.raises(velor.ReadError) as caught:
+        velor.read(tmp_path / path if isinstance(path, str) else path, input_type=input_type)
+    assert message in str(caught.value)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: velor.read("x", input_type="s3p"),
+    lambda: velor.analyse([1.0, 2.0, 3.0], [0.1, 0.2]),
+    lambda: velor.analyse(np.ones(3), np.ones(3), kind="y11"),
+    lambda: velor.analyse(np.ones(3), np.ones(3), two_port=True),
+    lambda: velor.analyse(np.arange(velor.MAX_POINTS + 1.0), np.zeros(velor.MAX_POINTS + 1)),
+])
+def test_wrong_arguments_are_value_errors(call):
+    with pytest.raises(ValueError):
+        call()

@@ -1,0 +1,139 @@
+// How records become CSV rows and JSON objects.
+
+#include "results/record_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "results/record_fields.h"
+#include "results/results_format.h"
+
+namespace velor::results {
+namespace {
+
+PortRecord APort() {
+  PortRecord r;
+  r.data_set = 2;
+  r.port = 1;
+  r.file = "/data/run 3/res,\"a\".s1p";
+  r.points = 201;
+  r.frequency_unit = "GHZ";
+  r.FL = 9.5000477F;
+  r.QL = 4000.0005F;
+  r.DQL = 1.25F;
+  r.Q0 = 7200.5F;
+  r.DQ0 = 3.0F;
+  r.K = 0.8F;
+  r.DK = 1e-5F;
+  r.KS = 0.0F;
+  r.lossy = false;
+  r.detuned_magnitude = 0.999F;
+  r.warnings = {"RESULTS ARE NOT RELIABLE: DATA SCATTER DS = 0.250000E+00", "WARNING: two"};
+  r.plot_number = 12;
+  return r;
+}
+
+TEST(NumberText, ReadsBackToTheSameDouble) {
+  const float values[] = {4000.0005F, 0.1F, 1e-5F, -3.4028235e38F, 1.4e-45F, 0.0F, -0.0F, 123.0F};
+  for (const float v : values) {
+    SCOPED_TRACE(v);
+    const std::string text = NumberText(v);
+    double back = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(error, std::errc());
+    EXPECT_EQ(end, text.data() + text.size());
+    EXPECT_EQ(std::signbit(back), std::signbit(v));
+    EXPECT_EQ(back, static_cast<double>(v));
+  }
+  EXPECT_EQ(NumberText(0.5F), "0.5");
+  EXPECT_EQ(NumberText(std::numeric_limits<float>::quiet_NaN()), "nan");
+  EXPECT_EQ(NumberText(INFINITY), "inf");
+  EXPECT_EQ(NumberText(-INFINITY), "-inf");
+}
+
+TEST(CsvRow, OneCellPerColumnQuotedWhereNeeded) {
+  EXPECT_EQ(CsvHeader(),
+            "record,data_set,port,file,points,frequency_unit,FL,QL,DQL,Q0,DQ0,K,DK,KS,coupling,"
+            "detuned_magnitude,K1,DK1,K2,DK2,warnings,fit_failure,plot");
+  const std::string row = CsvRow(FieldsOf(APort()));
+  EXPECT_EQ(row, "port,2,1,\"/data/run 3/res,\"\"a\"\".s1p\",201,GHZ," + NumberText(9.5000477F) +
+                     "," + NumberText(4000.0005F) + ",1.25,7200.5,3,0.800000011920929," +
+                     NumberText(1e-5F) + ",0,lossless," + NumberText(0.999F) +
+                     ",,,,,RESULTS ARE NOT RELIABLE: DATA SCATTER DS = 0.250000E+00; WARNING: "
+                     "two,,12");
+  // A line end inside a cell is quoted too.
+  PortRecord r = APort();
+  r.file = "a\nb";
+  EXPECT_NE(CsvRow(FieldsOf(r)).find(",\"a\nb\","), std::string::npos);
+}
+
+TEST(CsvRow, AFailedPortHasEmptyResultsAndItsReason) {
+  PortRecord r = APort();
+  r.warnings.clear();
+  r.fit_failure = "NOT ENOUGH DATA POINTS FOR THE FIT";
+  EXPECT_EQ(CsvRow(FieldsOf(r)),
+            "port,2,1,\"/data/run 3/res,\"\"a\"\".s1p\",201,GHZ,,,,,,,,,,,,,,,,"
+            "NOT ENOUGH DATA POINTS FOR THE FIT,12");
+}
+
+TEST(CsvRow, AveragesFillTheirOwnColumns) {
+  AveragesRecord a;
+  a.data_set = 4;
+  a.file = "/d/two.s2p";
+  a.QL = 4050.0F;
+  a.DQL = 50.0F;
+  a.Q0 = 1e4F;
+  a.DQ0 = 20.0F;
+  a.K1 = 1.5F;
+  a.DK1 = 0.25F;
+  a.K2 = INFINITY;
+  a.DK2 = std::nanf("");
+  EXPECT_EQ(CsvRow(FieldsOf(a)),
+            "averages,4,,/d/two.s2p,,,,4050,50,10000,20,,,,,,1.5,0.25,inf,nan,,,");
+}
+
+TEST(JsonObject, FieldsInOrderWithNullsAndTextsForNonNumbers) {
+  PortRecord r = APort();
+  r.K = INFINITY;
+  r.DK = std::nanf("");
+  const nlohmann::ordered_json object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(r)));
+  std::vector<std::string> keys;
+  for (const auto& item : object.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"record", "data_set", "port", "file", "points",
+                                            "frequency_unit", "FL", "QL", "DQL", "Q0", "DQ0", "K",
+                                            "DK", "KS", "coupling", "detuned_magnitude", "warnings",
+                                            "fit_failure", "plot"}));
+  EXPECT_EQ(object["file"], "/data/run 3/res,\"a\".s1p");
+  EXPECT_EQ(object["QL"].get<double>(), static_cast<double>(4000.0005F));
+  EXPECT_EQ(object["K"], "inf");
+  EXPECT_EQ(object["DK"], "nan");
+  EXPECT_TRUE(object["fit_failure"].is_null());
+  EXPECT_EQ(object["warnings"].size(), 2U);
+  EXPECT_EQ(JsonObject(FieldsOf(r)).find('\n'), std::string::npos);
+}
+
+TEST(JsonObject, AFileNameThatIsNotUtf8IsKeptReadable) {
+  PortRecord r = APort();
+  r.file = "/data/\xff\xfe.s1p";
+  const nlohmann::json object = nlohmann::json::parse(JsonObject(FieldsOf(r)));
+  EXPECT_EQ(object["file"], "/data/\xEF\xBF\xBD\xEF\xBF\xBD.s1p");
+}
+
+TEST(ResultsFormat, FromNameAndExtension) {
+  EXPECT_EQ(ResultsFormatOfPath("a/b.csv"), ResultsFormat::kCsv);
+  EXPECT_EQ(ResultsFormatOfPath("b.JSON"), ResultsFormat::kJson);
+  EXPECT_EQ(ResultsFormatOfPath("x.y/b.jsonl"), ResultsFormat::kJsonLines);
+  EXPECT_EQ(ResultsFormatOfPath("x.csv/b"), std::nullopt);
+  EXPECT_EQ(ResultsFormatOfPath(".csv"), std::nullopt);
+  EXPECT_EQ(ResultsFormatOfPath("b.txt"), std::nullopt);
+  EXPECT_EQ(ResultsFormatOfName("jsonl"), ResultsFormat::kJsonLines);
+  EXPECT_EQ(ResultsFormatOfName("JSON"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velor::results
