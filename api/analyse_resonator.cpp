@@ -53,6 +53,7 @@ void Check(std::span<const Measurement> ports) {
 
 void Fill(MeasurementSet& set, const Measurement& m) {
   set.NPOINTS = static_cast<std::int32_t>(m.frequencies.size());
+  set.MakeRoom(set.NPOINTS);
   for (std::size_t i = 0; i < m.frequencies.size(); ++i) {
     set.FREQ[i + 1] = m.frequencies[i];
     set.DATARE[i + 1] = m.values[i].real();
@@ -76,7 +77,6 @@ ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitO
   settings.TWOPORT = ports.size() == 2;
   settings.OUTPUTLEVEL = 1;
   settings.NPLOT = 1;
-  state->fit_options = options;
   for (std::size_t p = 0; p < ports.size(); ++p) Fill(state->measurement.PORTDATA[p + 1], ports[p]);
   state->measurement.FUNIT = ports[0].frequency_unit;
 
@@ -86,7 +86,7 @@ ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitO
   NoPlots no_plots;
   api::QuietPlatform platform;
   VELOR(settings.OUTPUTLEVEL, settings, state->measurement, state->results, state->work, no_report,
-        platform, no_plots, RecordDestination{&collector, 1});
+        platform, no_plots, options, RecordDestination{&collector, 1});
   for (PortRecord& record : results.ports) record.plot_number = 0;
   return results;
 }
