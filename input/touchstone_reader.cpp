@@ -293,7 +293,7 @@ class TouchstoneParser {
     return VersionOneLine(content);
   }
 
-  // Version 1: one point a line, with exactly the numbers of the file's kind.
+  // Version 1: one point a line, with at least the numbers of the file's kind.
   bool VersionOneLine(std::string_view content) {
     data_started_ = true;
     at_top_ = false;
@@ -304,11 +304,10 @@ class TouchstoneParser {
       if (count < tokens.size()) tokens[count] = token;
     }
     if (ports_ == 0) {
-      ports_ = extension_ports_ != 0 ? extension_ports_ : count == 9 ? 2 : count == 3 ? 1 : 0;
+      ports_ = extension_ports_ != 0 ? extension_ports_ : count >= 9 ? 2 : count >= 3 ? 1 : 0;
       if (ports_ == 0) {
-        return Refuse(std::to_string(count) +
-                      " numbers on the first data line: a point needs 3 (one port) or 9 "
-                      "(two ports)");
+        return Refuse(std::to_string(count) + (count == 1 ? " number" : " numbers") +
+                      " on the first data line: a point needs 3 (one port) or 9 (two ports)");
       }
       if (ports_ > 2) return Refuse(PortsText(ports_) + ": velor reads one- and two-port files");
       if (ports_ == 1 && targets_.needs_two_ports) {
@@ -320,12 +319,15 @@ class TouchstoneParser {
     if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[0], result));
     // The noise parameters of a two-port file follow its last point, from
     // the first frequency not above the one before (5 numbers a line).
-    if (ports_ == 2 && stored_ > 0 && frequency <= last_frequency_ && count != 9) {
+    if (ports_ == 2 && stored_ > 0 && frequency <= last_frequency_ && count < 9) {
       in_noise_ = true;
       return true;
     }
+    // Numbers beyond the point's own (an export's magnitude and phase
+    // columns) are passed over, as they always were; a missing one is never
+    // taken from the next line.
     const std::size_t needed = ports_ == 1 ? 3 : 9;
-    if (count != needed) {
+    if (count < needed) {
       return Refuse(std::to_string(count) + (count == 1 ? " number" : " numbers") +
                     " where a point needs " + std::to_string(needed));
     }

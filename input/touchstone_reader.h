@@ -39,7 +39,9 @@ struct TouchstoneRefusal {
 // otherwise than its upper-case words as written say. A file without option
 // line is read as real and imaginary parts. `file_name` decides the port
 // count of a version 1 file by its extension (.s1p, .s2p); any other name by
-// the count of numbers on the first data line.
+// the count of numbers on the first data line (3 or more: one port, 9 or
+// more: two ports). A version 1 point takes the first numbers of its line
+// and passes over any after them; a line with fewer is refused.
 // Returns false with `refusal` set when the file cannot be read; the targets
 // then hold what was read before the refusal.
 bool ReadTouchstone(TextLines& lines, std::string_view file_name, const TouchstoneTargets& targets,

@@ -127,7 +127,7 @@ TEST_F(ReaderTest, TouchstoneOnePortFormatsAndUnits) {
     float tolerance;
   };
   const Case cases[] = {
-      // comments, then the option line
+      // comments, then the option line; columns after the third are passed over
       {"ri_ghz.s1p",
        {" Touchstone S format definition:", "GHZ  S    RI   R    50 "},
        "GHZ",

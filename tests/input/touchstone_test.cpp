@@ -182,6 +182,10 @@ TEST_F(TouchstoneTest, OnePortFormsReadAsThePlainFile) {
            OnePortLines([](C s) { return 75.0 * (1.0 + s) / (1.0 - s); }) + "[End]\n",
        true},
       {"no option line: real and imaginary parts", kOnePortRI, false},
+      {"magnitude and phase columns after the values",
+       "# GHZ S RI R 50\n" +
+           OnePortLines([](C s) { return s; }).replace(kOnePortRI.find('\n'), 0, " 0.559 -26.6"),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
