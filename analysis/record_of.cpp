@@ -4,6 +4,8 @@
 #include <limits>
 #include <system_error>
 
+#include "analysis/reading_record.h"
+
 namespace velor {
 
 std::string AbsolutePath(const std::string& path) {
@@ -41,6 +43,7 @@ PortRecord PortRecordOf(const AnalysisResults& results, const MeasurementData& d
   record.lossy = results.LOSSY == 1;
   record.detuned_magnitude = results.ABSS11;
   record.warnings = std::move(warnings);
+  AddReading(record, results.reading[static_cast<std::size_t>(iport)]);
   return record;
 }
 

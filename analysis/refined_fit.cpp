@@ -14,7 +14,10 @@ using Vector = Eigen::Matrix<double, Eigen::Dynamic, 1>;
 using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic>;
 
 constexpr int kOuterPasses = 2;  // the second takes its weights from the first
-constexpr int kMaxIterations = 100;
+constexpr int kMaxIterations = 50;
+constexpr int kMaxAttempts = 8;          // damped steps tried per iteration
+constexpr double kStepTolerance = 1e-8;  // of the scaled parameters
+constexpr double kCostTolerance = 1e-9;  // relative fall of the cost
 
 // Parameters scaled to order 1: SD and B as they are, g by its start value,
 // u0 in loaded half-bandwidths, tau per loaded half-bandwidth.
@@ -58,6 +61,19 @@ struct Sums {
   Vector gradient;          // J' P r
 };
 
+// A complex number in plain real arithmetic, for the fit's inner loop.
+struct RealComplex {
+  double re;
+  double im;
+  RealComplex operator+(RealComplex o) const { return {re + o.re, im + o.im}; }
+  RealComplex operator-(RealComplex o) const { return {re - o.re, im - o.im}; }
+  RealComplex operator*(RealComplex o) const {
+    return {re * o.re - im * o.im, re * o.im + im * o.re};
+  }
+  RealComplex TimesI() const { return {-im, re}; }
+  RealComplex Scaled(double k) const { return {re * k, im * k}; }
+};
+
 class Problem {
  public:
   Problem(std::span<const double> f, std::span<const Complex32> w, const CircleModel& start, int n)
@@ -72,46 +88,75 @@ class Problem {
     }
   }
 
-  Sums Evaluate(const Vector& q, bool with_jacobian) const {
+  // The cost and, when asked, the normal matrix and gradient (and the sums
+  // of the covariance) at q. Spelled out in real arithmetic: this loop is
+  // where the refined fit spends its time.
+  Sums Evaluate(const Vector& q, bool with_jacobian, bool with_covariance = false) const {
     const CircleModel m = FromScaled(q, scaling_, start_);
-    const Vector& s = scaling_.s;
+    const int n = n_;
+    double s[7] = {};
+    for (int k = 0; k < n; ++k) s[k] = scaling_.s(k);
+    double H[7][7] = {};
+    double M[7][7] = {};
+    double gradient[7] = {};
     Sums sums;
-    if (with_jacobian) {
-      sums.H = Matrix::Zero(n_, n_);
-      sums.M = Matrix::Zero(n_, n_);
-      sums.gradient = Vector::Zero(n_);
-    }
-    Vector jr(n_);
-    Vector ji(n_);
-    const Cx i1(0.0, 1.0);
+    const RealComplex SD{m.SD.real(), m.SD.imag()};
+    const RealComplex B{m.B.real(), m.B.imag()};
     for (std::size_t i = 0; i < f_.size(); ++i) {
       const double v = m.NormalisedFrequency(f_[i]) - m.u0;
-      const Cx y = 1.0 / Cx(1.0, m.g * v);
-      const Cx circle = m.SD + m.B * y;
-      const Cx E = std::polar(1.0, m.tau * v);
-      const Cx r = Cx(w_[i].re, w_[i].im) - E * circle;
+      const double x = m.g * v;
+      const double den = 1.0 + x * x;
+      const RealComplex y{1.0 / den, -x / den};
+      const RealComplex circle = SD + B * y;
+      const RealComplex E = m.tau == 0.0 ? RealComplex{1.0, 0.0}
+                                         : RealComplex{std::cos(m.tau * v), std::sin(m.tau * v)};
+      const RealComplex model = E * circle;
+      const RealComplex r{w_[i].re - model.re, w_[i].im - model.im};
       const double p = weights_[i];
-      const double r2 = std::norm(r);
+      const double r2 = r.re * r.re + r.im * r.im;
       sums.cost += p * r2;
       sums.plain_cost += r2;
       if (!with_jacobian) continue;
-      // Derivatives of the model, each column times its scale.
-      const Cx dy = -i1 * y * y;  // dy/dx, x = g v
-      Cx d[7];
-      d[0] = E;
-      d[1] = i1 * E;
-      d[2] = E * y;
-      d[3] = i1 * E * y;
-      d[4] = E * m.B * dy * v;
-      d[5] = -E * m.B * dy * m.g - i1 * m.tau * E * circle;
-      d[6] = i1 * v * E * circle;
-      for (int k = 0; k < n_; ++k) {
-        jr(k) = d[k].real() * s(k);
-        ji(k) = d[k].imag() * s(k);
+      // Derivatives of the model, each column times its scale; dy/dx = -i y^2.
+      const RealComplex dy{2.0 * y.re * y.im, y.im * y.im - y.re * y.re};
+      const RealComplex Ey = E * y;
+      const RealComplex EBdy = E * B * dy;
+      const RealComplex d[7] = {
+          E,
+          E.TimesI(),
+          Ey,
+          Ey.TimesI(),
+          EBdy.Scaled(v),
+          EBdy.Scaled(-m.g) - model.TimesI().Scaled(m.tau),
+          model.TimesI().Scaled(v),
+      };
+      double jr[7];
+      double ji[7];
+      for (int k = 0; k < n; ++k) {
+        jr[k] = d[k].re * s[k];
+        ji[k] = d[k].im * s[k];
       }
-      sums.H.noalias() += p * (jr * jr.transpose() + ji * ji.transpose());
-      sums.M.noalias() += p * p * (jr * jr.transpose() + ji * ji.transpose());
-      sums.gradient.noalias() += p * (jr * r.real() + ji * r.imag());
+      for (int a = 0; a < n; ++a) {
+        gradient[a] += p * (jr[a] * r.re + ji[a] * r.im);
+        for (int b = a; b < n; ++b) H[a][b] += p * (jr[a] * jr[b] + ji[a] * ji[b]);
+      }
+      if (with_covariance) {
+        for (int a = 0; a < n; ++a) {
+          for (int b = a; b < n; ++b) M[a][b] += p * p * (jr[a] * jr[b] + ji[a] * ji[b]);
+        }
+      }
+    }
+    if (with_jacobian) {
+      sums.H.resize(n, n);
+      sums.M.resize(n, n);
+      sums.gradient.resize(n);
+      for (int a = 0; a < n; ++a) {
+        sums.gradient(a) = gradient[a];
+        for (int b = a; b < n; ++b) {
+          sums.H(a, b) = sums.H(b, a) = H[a][b];
+          sums.M(a, b) = sums.M(b, a) = M[a][b];
+        }
+      }
     }
     return sums;
   }
@@ -171,20 +216,30 @@ double Cost(std::span<const double> f, std::span<const Complex32> w, const Circl
 
 // A start for the line's phase slope: the linear fit after turning the
 // points back by each of a range of slopes, the one that fits best. The
-// range turns the sweep by up to 1.5 turns either way.
+// range turns the sweep by up to 1.5 turns either way; the scan looks at
+// about a hundred points spread over the sweep, which is enough to place
+// the slope for the full fit that follows.
 CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
                       const CircleModel& start) {
+  constexpr std::size_t kScanPoints = 100;
+  const std::size_t stride = std::max<std::size_t>(1, f.size() / kScanPoints);
+  std::vector<double> scan_f;
+  std::vector<Complex32> scan_w;
+  for (std::size_t i = 0; i < f.size(); i += stride) {
+    scan_f.push_back(f[i]);
+    scan_w.push_back(w[i]);
+  }
   const auto [low, high] = std::minmax_element(f.begin(), f.end());
   const double span = std::abs(start.NormalisedFrequency(*high) - start.NormalisedFrequency(*low));
   CircleModel best = start;
-  double best_cost = Cost(f, w, start);
+  double best_cost = Cost(scan_f, scan_w, start);
   if (!(span > 0.0)) return best;
-  constexpr int kSteps = 60;
+  constexpr int kSteps = 24;
   const double limit = 3.0 * 3.141592653589793 / span;
   for (int k = -kSteps; k <= kSteps; ++k) {
-    const std::optional<CircleModel> m = LinearCircle(f, w, start, limit * k / kSteps);
+    const std::optional<CircleModel> m = LinearCircle(scan_f, scan_w, start, limit * k / kSteps);
     if (!m) continue;
-    const double cost = Cost(f, w, *m);
+    const double cost = Cost(scan_f, scan_w, *m);
     if (std::isfinite(cost) && cost < best_cost) {
       best_cost = cost;
       best = *m;
@@ -200,28 +255,31 @@ bool Minimise(const Problem& problem, Vector& q, int& iterations) {
   for (int iter = 0; iter < kMaxIterations; ++iter) {
     const Sums sums = problem.Evaluate(q, true);
     if (!std::isfinite(sums.cost) || !sums.H.allFinite()) return false;
+    ++iterations;
     bool accepted = false;
-    bool converged = false;
-    while (lambda < 1e12) {
+    for (int attempt = 0; attempt < kMaxAttempts && !accepted; ++attempt) {
       Matrix A = sums.H;
       A.diagonal() += lambda * sums.H.diagonal();
       const Eigen::FullPivLU<Matrix> lu(A);
       if (!lu.isInvertible()) return false;
       const Vector step = lu.solve(sums.gradient);
+      // A step that no longer moves any parameter by a noticeable part of
+      // its scale: the minimum is reached.
+      if (step.cwiseAbs().maxCoeff() < kStepTolerance) return true;
       const Vector trial = q + step;
       if (!AllFinite(trial)) return false;
       const double cost = problem.Evaluate(trial, false).cost;
       if (std::isfinite(cost) && cost <= sums.cost) {
-        converged = sums.cost - cost <= 1e-13 * sums.cost || step.norm() < 1e-12;
+        const bool converged = sums.cost - cost <= kCostTolerance * sums.cost;
         q = trial;
         lambda = std::max(lambda * 0.1, 1e-12);
+        if (converged) return true;
         accepted = true;
-        break;
+      } else {
+        lambda *= 10.0;
       }
-      lambda *= 10.0;
     }
-    ++iterations;
-    if (!accepted || converged) return true;
+    if (!accepted) return true;
   }
   return true;
 }
@@ -249,7 +307,7 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
 
   // Covariance of the weighted estimate for equal noise on every point:
   // s^2 H^-1 (J' P^2 J) H^-1, s^2 from the plain residuals.
-  const Sums sums = problem.Evaluate(q, true);
+  const Sums sums = problem.Evaluate(q, true, true);
   const Eigen::FullPivLU<Matrix> lu(sums.H);
   if (!lu.isInvertible()) return std::nullopt;
   const Matrix Hinv = lu.inverse();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,18 @@ struct PortRecord {
   std::vector<std::string> warnings;  // warning texts, as the report prints them
   std::string fit_failure;            // empty when the port was fitted
   int plot_number = 0;
+
+  // Readings beyond the classic fit; empty `reading` and no values when
+  // none was asked for.
+  std::string reading;                     // the reading used, e.g. "REFINED FIT, LINE LOSS"
+  std::optional<double> band_width;        // loaded bandwidths either side of FL
+  std::optional<int> band_points;          // points in the fit band
+  std::optional<double> line_loss_db;      // the line's loss read from |SD|
+  std::optional<double> line_phase_slope;  // degrees per unit of the file's frequency
+  std::optional<double> sigma_FL;          // standard uncertainties (1 sigma)
+  std::optional<double> sigma_QL;
+  std::optional<double> sigma_Q0;
+  std::optional<double> sigma_K;
 };
 
 // The two-port averages of one data set.

@@ -25,8 +25,7 @@ class DroppedLines final : public velor::text::LineSink {
 };
 
 // A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-2 loaded
-// bandwidths, seen through a line of -3 dB that turns by 0.2 rad per
-// bandwidth, with noise of 0.005.
+// bandwidths, seen through a line of -3 dB, with noise of 0.005.
 std::unique_ptr<velor::ProgramState> Port1601() {
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.ONEPORT = true;
@@ -42,12 +41,12 @@ std::unique_ptr<velor::ProgramState> Port1601() {
     const double bandwidths = 2.0 * (2.0 * (i - 1) / (kPoints - 1) - 1.0);
     const double f = fL * (1.0 + bandwidths / QL);
     const double x = 2.0 * bandwidths;
-    // (-0.8 + 0.6 / (1 + i x)) * 0.7 exp(-0.2 i bandwidths), spelled out
+    // (-0.8 + 0.6 / (1 + i x)) * 0.7 exp(0.5 i), spelled out
     const double den = 1.0 + x * x;
     const double re = -0.8 + 0.6 / den;
     const double im = -0.6 * x / den;
-    const double c = 0.7 * std::cos(-0.2 * bandwidths);
-    const double s = 0.7 * std::sin(-0.2 * bandwidths);
+    const double c = 0.7 * std::cos(0.5);
+    const double s = 0.7 * std::sin(0.5);
     port.FREQ[i] = f;
     port.DATARE[i] = static_cast<float>(re * c - im * s + noise(generator));
     port.DATAIM[i] = static_cast<float>(re * s + im * c + noise(generator));

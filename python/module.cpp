@@ -60,6 +60,21 @@ py::dict PortDict(const velor::PortRecord& r) {
   d["detuned_magnitude"] = Result(r.detuned_magnitude, fitted);
   d["warnings"] = r.warnings;
   d["fit_failure"] = fitted ? py::object(py::none()) : py::object(py::str(r.fit_failure));
+  // The readings beyond the classic fit, only when one was asked for.
+  if (!r.reading.empty()) {
+    d["reading"] = r.reading;
+    auto optional = [&d](const char* key, const auto& value) {
+      if (value) d[key] = *value;
+    };
+    optional("band_width", r.band_width);
+    optional("band_points", r.band_points);
+    optional("line_loss_db", r.line_loss_db);
+    optional("line_phase_slope", r.line_phase_slope);
+    optional("sigma_FL", r.sigma_FL);
+    optional("sigma_QL", r.sigma_QL);
+    optional("sigma_Q0", r.sigma_Q0);
+    optional("sigma_K", r.sigma_K);
+  }
   return d;
 }
 

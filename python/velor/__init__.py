@@ -32,15 +32,19 @@ class ReadError(ValueError):
 
 class _Record:
     _fields = ()
+    _optional_fields = ()  # present only when the analysis gave them
 
     def __init__(self, values):
         self._values = values
-        for name in self._fields:
+        for name in self._fields + self._optional_fields:
             setattr(self, name, values.get(name))
 
     def to_dict(self):
         """The fields as a dict, named as in a results file."""
-        return {name: getattr(self, name) for name in self._fields}
+        d = {name: getattr(self, name) for name in self._fields}
+        d.update({name: getattr(self, name) for name in self._optional_fields
+                  if getattr(self, name) is not None})
+        return d
 
     def __repr__(self):
         shown = ", ".join(f"{n}={getattr(self, n)!r}" for n in self._repr_fields
@@ -51,10 +55,15 @@ class _Record:
 class PortResults(_Record):
     """One analysed port: FL, QL +- DQL, Q0 +- DQ0, K +- DK, KS, the coupling
     class, the detuned point's magnitude, the warnings and, for a port that
-    could not be fitted, fit_failure (the results are then None)."""
+    could not be fitted, fit_failure (the results are then None). With a
+    reading beyond the classic fit: the reading used, the fit band, the
+    line's loss (dB) and phase slope (degrees per frequency unit) and the
+    1-sigma uncertainties, each None when not asked for."""
 
     _fields = ("port", "file", "points", "frequency_unit", "FL", "QL", "DQL", "Q0", "DQ0", "K",
                "DK", "KS", "coupling", "detuned_magnitude", "warnings", "fit_failure")
+    _optional_fields = ("reading", "band_width", "band_points", "line_loss_db",
+                        "line_phase_slope", "sigma_FL", "sigma_QL", "sigma_Q0", "sigma_K")
     _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "fit_failure")
 
 

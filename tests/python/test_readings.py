@@ -1,0 +1,31 @@
+"""Readings beyond the classic fit through the Python module: the same as the
+command's, and the port's dictionary says which reading gave the values."""
+
+import json
+
+import velor
+from conftest import SOURCE
+
+REAL = SOURCE / "tests" / "fixtures" / "real"
+
+
+def test_a_line_length_reading_as_the_command_gives_it(run_velor, tmp_path):
+    cavity = REAL / "npl-cavity-refl.s1p"
+    run = run_velor("--input-type", "s1p", "--line-length", "--uncertainty", "statistical",
+                    "--results", "r.jsonl", cavity)
+    assert run.returncode == 0, run.stderr
+    expected = json.loads((tmp_path / "r.jsonl").read_text().splitlines()[0])
+
+    m = velor.read(cavity, input_type="s1p")
+    r = velor.analyse(m.f, m.values, line_length=True, statistical_uncertainty=True)
+    assert abs(r.QL - 708) < 0.015 * 708 and abs(r.Q0 - 862) < 0.015 * 862
+    assert r.QL == expected["QL"] and r.Q0 == expected["Q0"]
+    port = r.ports[0].to_dict()
+    assert port["reading"] == "REFINED FIT WITH LINE LENGTH"
+    assert 0 < port["sigma_QL"] < 5 and "line_phase_slope" in port
+
+
+def test_the_classic_reading_has_no_reading_fields():
+    m = velor.read(REAL / "npl-cavity-refl.s1p", input_type="s1p")
+    port = velor.analyse(m.f, m.values).ports[0].to_dict()
+    assert "reading" not in port and "sigma_QL" not in port
