@@ -120,7 +120,7 @@ TEST(LibraryApi, TheReadersMessagesAreValues) {
   const MeasurementFile file = ReadMeasurementFile(missing, InputType::kTouchstone1);
   EXPECT_FALSE(file.ok());
   EXPECT_TRUE(file.ports.empty());
-  EXPECT_NE(file.error.find("cannot open " + missing + ": No such file or directory"),
+  EXPECT_NE(file.error.find("cannot open the file: No such file or directory"),
             std::string::npos)
       << file.error;
   const MeasurementFile bad =
