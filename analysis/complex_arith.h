@@ -36,18 +36,55 @@ inline Complex64 Mul(Complex64 a, Complex64 b) {
   return {ac - bd, ad + bc};
 }
 
-// ((ac + bd) + i(bc - ad)) / (c^2 + d^2)
-inline Complex32 Div(Complex32 a, Complex32 b) {
-  const float den = b.re * b.re + b.im * b.im;
-  const float re = a.re * b.re + a.im * b.im;
-  const float im = a.im * b.re - a.re * b.im;
+namespace complex_arith_detail {
+
+// ((ac + bd) + i(bc - ad)) / (c^2 + d^2), as the analysis has always
+// divided.
+template <typename Complex, typename Real>
+Complex TextbookDiv(Complex a, Complex b) {
+  const Real den = b.re * b.re + b.im * b.im;
+  const Real re = a.re * b.re + a.im * b.im;
+  const Real im = a.im * b.re - a.re * b.im;
   return {re / den, im / den};
 }
+
+// The exponent of the larger part's magnitude; `a` must not be zero.
+template <typename Complex>
+int ExponentOf(Complex a) {
+  return std::ilogb(std::fmax(std::fabs(a.re), std::fabs(a.im)));
+}
+
+// The textbook quotient, unchanged wherever it is finite and its divisor's
+// squared magnitude did not overflow. Where the squares or products over- or
+// underflow although the quotient itself can be represented (a divisor
+// beyond 1e19 or below 1e-19 in float), both operands are first scaled by
+// powers of two, which is exact, and the quotient is scaled back.
+template <typename Complex, typename Real>
+Complex ScaledDiv(Complex a, Complex b) {
+  const Complex q = TextbookDiv<Complex, Real>(a, b);
+  const bool den_overflows = std::isinf(b.re * b.re + b.im * b.im);
+  if (std::isfinite(q.re) && std::isfinite(q.im) && !den_overflows) return q;
+  const bool finite_operands =
+      std::isfinite(a.re) && std::isfinite(a.im) && std::isfinite(b.re) && std::isfinite(b.im);
+  const bool nonzero = (b.re != 0 || b.im != 0) && (a.re != 0 || a.im != 0);
+  if (!finite_operands || !nonzero) return q;
+  const int ea = ExponentOf(a);
+  const int eb = ExponentOf(b);
+  const Complex as{std::ldexp(a.re, -ea), std::ldexp(a.im, -ea)};
+  const Complex bs{std::ldexp(b.re, -eb), std::ldexp(b.im, -eb)};
+  const Complex qs = TextbookDiv<Complex, Real>(as, bs);
+  return {std::ldexp(qs.re, ea - eb), std::ldexp(qs.im, ea - eb)};
+}
+
+}  // namespace complex_arith_detail
+
+// ((ac + bd) + i(bc - ad)) / (c^2 + d^2); see ScaledDiv for quotients whose
+// intermediate values leave the working range.
+inline Complex32 Div(Complex32 a, Complex32 b) {
+  return complex_arith_detail::ScaledDiv<Complex32, float>(a, b);
+}
 inline Complex64 Div(Complex64 a, Complex64 b) {
-  const double den = b.re * b.re + b.im * b.im;
-  const double re = a.re * b.re + a.im * b.im;
-  const double im = a.im * b.re - a.re * b.im;
-  return {re / den, im / den};
+  return complex_arith_detail::ScaledDiv<Complex64, double>(a, b);
 }
 
 // re^2 + im^2, the squared magnitude.

@@ -1,7 +1,9 @@
 #include "analysis/port_warnings.h"
 
+#include <string>
 #include <string_view>
 
+#include "analysis/result_warnings.h"
 #include "text/formatted_writer.h"
 #include "text/line_sink.h"
 
@@ -74,6 +76,21 @@ std::vector<PortWarning> PortWarnings(const AnalysisResults& results) {
   if (s11_report || s11_plot) {
     warnings.push_back(Warning(PortWarningKind::kReflectionAboveOne, f.abs_s11, results.ABSS11,
                                s11_report, s11_plot, "WARNING: Abs(S11) > 1"));
+  }
+  return warnings;
+}
+
+std::vector<PortWarning> PortWarnings(const AnalysisResults& results, int iport,
+                                      const RunSettings& settings) {
+  std::vector<PortWarning> warnings = PortWarnings(results);
+  const std::string window_prefix =
+      settings.TWOPORT ? " PORT " + std::to_string(iport) + ": " : std::string(" ");
+  for (ResultWarning& w : NonPhysicalPortWarnings(results, iport, settings)) {
+    warnings.push_back({PortWarningKind::kNotPhysical,
+                        w.text,
+                        {"", w.text},
+                        std::move(w.plot_text),
+                        window_prefix + w.text});
   }
   return warnings;
 }

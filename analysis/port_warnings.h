@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/analysis_results.h"
+#include "shell/run_settings.h"
 
 namespace velor {
 
@@ -12,6 +13,7 @@ namespace velor {
 enum class PortWarningKind {
   kDataScatter,         // the data scatter DS is large: the results are not reliable
   kReflectionAboveOne,  // the detuned point lies on or outside the unit circle
+  kNotPhysical,         // a result that is not a number or cannot be physical
 };
 
 // One warning about the results of a port, in each form the program shows it.
@@ -34,6 +36,11 @@ struct PortWarning {
 // `results`), in the order the report prints them. The report, the plot, the
 // text window and the results records all take their warnings from here.
 std::vector<PortWarning> PortWarnings(const AnalysisResults& results);
+
+// The same, followed by the warnings about port `iport`'s results that are
+// not numbers or cannot be physical (see NonPhysicalPortWarnings).
+std::vector<PortWarning> PortWarnings(const AnalysisResults& results, int iport,
+                                      const RunSettings& settings);
 
 // The texts of the warnings, for a results record.
 std::vector<std::string> WarningTexts(const std::vector<PortWarning>& warnings);

@@ -2,9 +2,12 @@
 
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/report_blocks.h"
+#include "analysis/result_warnings.h"
 #include "text/free_form.h"
 
 namespace velor {
@@ -66,7 +69,12 @@ void WriteAverages(AnalysisContext& ctx) {
   text::WriteFreeForm(window,
                       {std::string_view("PORT 2 COUPLING= "), work.K2C, plus_minus, work.DK2C});
   text::WriteFreeForm(window, std::span<const text::Value>());
-  if (ctx.OUTPUTLEVEL >= 2) report::WriteWeightedAverages(ctx.report, work);
+  const std::vector<ResultWarning> warnings = NonPhysicalAverageWarnings(ctx.results, work);
+  WriteResultWarnings(window, warnings, " ", true);
+  if (ctx.OUTPUTLEVEL >= 2) {
+    report::WriteWeightedAverages(ctx.report, work);
+    WriteResultWarnings(ctx.report, warnings);
+  }
 }
 
 }  // namespace velor

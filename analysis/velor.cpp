@@ -13,6 +13,7 @@
 #include "analysis/readings.h"
 #include "analysis/report_blocks.h"
 #include "analysis/resonator_parameters.h"
+#include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
 #include "text/free_form.h"
 
@@ -47,7 +48,7 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
   if (beyond_classic) ApplyReadings(ctx, options, band);
-  warnings = PortWarnings(results);
+  warnings = PortWarnings(results, work.iport, ctx.settings);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
     if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
@@ -87,7 +88,11 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
     CombinePorts(results, work);
     WriteAverages(ctx);
     if (records.observer != nullptr) {
-      records.observer->AveragesFormed(AveragesRecordOf(work, data, records.data_set));
+      AveragesRecord record = AveragesRecordOf(work, data, records.data_set);
+      for (const ResultWarning& warning : NonPhysicalAverageWarnings(results, work)) {
+        record.warnings.push_back(warning.text);
+      }
+      records.observer->AveragesFormed(record);
     }
   }
 }

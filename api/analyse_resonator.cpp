@@ -53,6 +53,7 @@ void Check(std::span<const Measurement> ports) {
 
 void Fill(MeasurementSet& set, const Measurement& m) {
   set.NPOINTS = static_cast<std::int32_t>(m.frequencies.size());
+  set.MakeRoom(set.NPOINTS);
   for (std::size_t i = 0; i < m.frequencies.size(); ++i) {
     set.FREQ[i + 1] = m.frequencies[i];
     set.DATARE[i + 1] = m.values[i].real();
@@ -76,7 +77,6 @@ ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitO
   settings.TWOPORT = ports.size() == 2;
   settings.OUTPUTLEVEL = 1;
   settings.NPLOT = 1;
-  state->fit_options = options;
   for (std::size_t p = 0; p < ports.size(); ++p) Fill(state->measurement.PORTDATA[p + 1], ports[p]);
   state->measurement.FUNIT = ports[0].frequency_unit;
 

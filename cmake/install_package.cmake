@@ -4,16 +4,16 @@
 include(CMakePackageConfigHelpers)
 
 install(TARGETS velor_api velor_analysis velor_input velor_platform velor_text
-        EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor)
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor COMPONENT library)
 # The two records the public header shares with the program.
 install(FILES ${PROJECT_SOURCE_DIR}/analysis/fit_options.h
               ${PROJECT_SOURCE_DIR}/analysis/results_record.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/analysis)
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/analysis COMPONENT library)
 
 set(velor_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/velor)
-install(EXPORT velorTargets NAMESPACE velor:: DESTINATION ${velor_cmake_dir})
+install(EXPORT velorTargets NAMESPACE velor:: DESTINATION ${velor_cmake_dir} COMPONENT library)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/velor-config.cmake.in
                               ${CMAKE_CURRENT_BINARY_DIR}/velor-config.cmake
                               INSTALL_DESTINATION ${velor_cmake_dir})
@@ -21,4 +21,4 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/velor-config-versio
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/velor-config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/velor-config-version.cmake
-        DESTINATION ${velor_cmake_dir})
+        DESTINATION ${velor_cmake_dir} COMPONENT library)

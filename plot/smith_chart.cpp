@@ -178,10 +178,19 @@ void DrawTexts(ChartPen& pen, platform::Platform& platform, double left, int ipo
   if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) {
     pen.Text(left, -0.4, text::WriteToText(12, kRc, {settings.RC}));
   }
-  // Each kind of warning has its own line, from -0.5 down.
-  for (const PortWarning& warning : PortWarnings(results)) {
+  // The data scatter and |S11| warnings have their own lines at -0.5 and
+  // -0.6; warnings about results that cannot be physical follow, one line
+  // each, from -0.7 down.
+  double next_y = -0.7;
+  for (const PortWarning& warning : PortWarnings(results, iport, settings)) {
     if (warning.plot_text.empty()) continue;
-    const double y = -(5 + static_cast<int>(warning.kind)) / 10.0;
+    double y = next_y;
+    if (warning.kind == PortWarningKind::kDataScatter ||
+        warning.kind == PortWarningKind::kReflectionAboveOne) {
+      y = -(5 + static_cast<int>(warning.kind)) / 10.0;
+    } else {
+      next_y -= 0.1;
+    }
     pen.Text(left, y, warning.plot_text);
   }
 }

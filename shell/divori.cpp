@@ -121,8 +121,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
   RecordDestination records{state.results_observer, 0};
   try {
     for (;;) {
-      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file,
-           platform);
+      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
       if (settings.LOADCANCELLED) return;
       ++records.data_set;
       EchoPlotNumbers(settings, window);
@@ -130,8 +129,8 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
       VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
             platform, plotter, state.fit_options, records);
       report_file.MarkWhole();
-      if (platform.ShowMessageBox("Load another input data?", "VUVARA message",
-                                  platform::kYesNo) != platform::kYes) {
+      if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
+          platform::kYes) {
         break;
       }
     }

@@ -18,7 +18,6 @@ using platform::headless::FilePlace;
 using platform::headless::PlaceOfDescriptor;
 using platform::headless::PlaceOfPath;
 using platform::headless::PlotFileName;
-using platform::headless::SameFile;
 using platform::headless::SystemAbsolutePath;
 
 enum class Role { kReport, kResults, kPlot, kStream };
@@ -44,8 +43,9 @@ std::string_view WhatWipesOut(Role role) {
   return "";
 }
 
-// Two files with one key are one file (see SameFile); empty for places that
-// writing cannot destroy.
+// Two places with one key are one file: the same regular file, or two names
+// not made yet that resolve to the same place. Empty for devices such as
+// /dev/null, pipes and folders: writing them twice destroys nothing.
 std::string PlaceKey(const FilePlace& place) {
   switch (place.kind) {
     case FilePlace::Kind::kRegular:

@@ -18,12 +18,20 @@ std::string SystemReason() { return std::strerror(errno != 0 ? errno : EIO); }
 }  // namespace
 
 ReportFile::~ReportFile() {
-  if (file_ != nullptr) std::fclose(file_);  // a failure here has no one to tell
+  if (fd_ < 0) return;
+  // A failure here has no one to tell.
+  try {
+    Flush();
+  } catch (const FatalError&) {
+  }
+  ::close(fd_);
 }
 
 void ReportFile::Open(const std::string& path) {
-  if (file_ != nullptr) Close();
+  if (fd_ >= 0) Close();
   path_ = path;
+  pending_.clear();
+  written_ = 0;
   whole_size_ = 0;
   errno = 0;
   // Locked before it is emptied: a second run on the same file must not
@@ -39,77 +47,81 @@ void ReportFile::Open(const std::string& path) {
   struct stat status {};
   regular_ = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
   errno = 0;
-  if ((regular_ && ::ftruncate(fd, 0) != 0) || (file_ = ::fdopen(fd, "wb")) == nullptr) {
+  if (regular_ && ::ftruncate(fd, 0) != 0) {
     const std::string reason = SystemReason();
     ::close(fd);
     throw FatalError("Cannot create the report file " + path + ": " + reason);
   }
-  // Unbuffered: each line goes to the file at once, and nothing is left in
-  // a buffer to be written after the file has been cut back.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  fd_ = fd;
 }
 
 void ReportFile::Close() {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
+  Flush();
   errno = 0;
-  const int status = std::fclose(file_);
-  file_ = nullptr;
+  const int status = ::close(fd_);
+  fd_ = -1;
   if (status != 0) {
     throw FatalError("Cannot close the report file " + path_ + ": " + SystemReason());
   }
 }
 
 void ReportFile::WriteLine(std::string_view line) {
-  if (file_ == nullptr) {
+  if (fd_ < 0) {
     throw FatalError("The report file " + path_ + " is not open");
   }
-  line_.assign(line).append("\r\n");
-  errno = 0;
-  if (std::fwrite(line_.data(), 1, line_.size(), file_) != line_.size()) {
-    throw FatalError("Cannot write the report file " + path_ + ": " + SystemReason());
-  }
-  // Buffered: a flush and a status call per line cost more than the analysis
-  // of the data set. MarkWhole pushes each finished data set to the file.
+  // Kept until Flush or MarkWhole: a system call and a status call per line
+  // cost more than the analysis of the data set.
+  pending_.append(line).append("\r\n");
 }
 
 void ReportFile::Flush() {
-  if (file_ == nullptr) return;
-  errno = 0;
-  if (std::fflush(file_) != 0) {
-    throw FatalError("Cannot write the report file " + path_ + ": " + SystemReason());
+  if (fd_ < 0) return;
+  std::size_t done = 0;
+  while (done < pending_.size()) {
+    errno = 0;
+    const ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const std::string reason = SystemReason();
+      pending_.erase(0, done);
+      throw FatalError("Cannot write the report file " + path_ + ": " + reason);
+    }
+    done += static_cast<std::size_t>(n);
+    written_ += n;
   }
+  pending_.clear();
   // Writes to a file removed during the run still succeed, but end up
   // nowhere: the report would be lost without a word.
   struct stat status {};
-  if (::fstat(::fileno(file_), &status) == 0 && status.st_nlink == 0) {
+  if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
     throw FatalError("Cannot write the report file " + path_ +
                      ": the file was removed during the run");
   }
 }
 
 void ReportFile::MarkWhole() {
-  if (file_ == nullptr) return;
+  if (fd_ < 0) return;
   Flush();
-  const off_t end = ::lseek(::fileno(file_), 0, SEEK_CUR);
-  if (end >= 0) whole_size_ = end;
+  whole_size_ = written_;
 }
 
 void ReportFile::DiscardPart() noexcept {
-  if (file_ == nullptr || !regular_) return;
-  const int fd = ::fileno(file_);
-  if (whole_size_ > 0) {
-    static_cast<void>(::ftruncate(fd, whole_size_));
-    return;
+  if (fd_ < 0) return;
+  pending_.clear();
+  if (regular_ && whole_size_ > 0) {
+    static_cast<void>(::ftruncate(fd_, whole_size_));
+  } else if (regular_) {
+    // Nothing whole to keep: the file goes, if the name still leads to it.
+    struct stat open_file {};
+    struct stat named {};
+    if (::fstat(fd_, &open_file) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+        open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino) {
+      ::unlink(path_.c_str());
+    }
   }
-  // Nothing whole to keep: the file goes, if the name still leads to it.
-  struct stat open_file {};
-  struct stat named {};
-  if (::fstat(fd, &open_file) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-      open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino) {
-    ::unlink(path_.c_str());
-  }
-  std::fclose(file_);
-  file_ = nullptr;
+  ::close(fd_);
+  fd_ = -1;
 }
 
 }  // namespace velor::text

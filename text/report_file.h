@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -25,7 +24,7 @@ class ReportFile final : public LineSink {
   void Open(const std::string& path);
   // Harmless when the file was never opened.
   void Close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
   void WriteLine(std::string_view line) override;
@@ -34,16 +33,18 @@ class ReportFile final : public LineSink {
   // Flushes, and marks what is written so far as whole: the reports of the
   // data sets finished.
   void MarkWhole();
-  // For a run that stops part-way: cuts the file back to what was marked
-  // whole, or removes it when nothing was. Only regular files are touched.
+  // For a run that stops part-way: drops what is not yet written, cuts the
+  // file back to what was marked whole, or removes it when nothing was, and
+  // closes it. Only regular files are cut or removed.
   void DiscardPart() noexcept;
 
  private:
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::string path_;
-  std::string line_;
+  std::string pending_;  // lines not yet written to the file
   bool regular_ = false;
-  long long whole_size_ = 0;
+  long long written_ = 0;     // bytes in the file
+  long long whole_size_ = 0;  // bytes of the data sets finished
 };
 
 }  // namespace velor::text

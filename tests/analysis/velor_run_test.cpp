@@ -73,8 +73,9 @@ TEST_F(VelorRun, TwoPortsPlotInTurnAndAverage) {
   // Port 1's results survive the analysis of port 2.
   EXPECT_NEAR(state->results.QL[1], 4000.0F, 0.5F);
   EXPECT_NEAR(state->results.QL[2], 4100.0F, 0.5F);
-  // The averages reach the text window at every level.
-  ASSERT_EQ(platform.text_lines.size(), 7U);
+  // The averages reach the text window at every level; couplings whose
+  // product is above 1 give negative averages, and a warning says why.
+  ASSERT_EQ(platform.text_lines.size(), 8U);
   EXPECT_EQ(platform.text_lines[0], " ");
   EXPECT_EQ(platform.text_lines[1].rfind(" QL WEIGHTED AVERAGE= ", 0), 0U);
   EXPECT_EQ(platform.text_lines[2].rfind(" Q0 WEIGHTED AVERAGE= ", 0), 0U);
@@ -82,6 +83,7 @@ TEST_F(VelorRun, TwoPortsPlotInTurnAndAverage) {
   EXPECT_EQ(platform.text_lines[4].rfind(" PORT 1 COUPLING= ", 0), 0U);
   EXPECT_EQ(platform.text_lines[5].rfind(" PORT 2 COUPLING= ", 0), 0U);
   EXPECT_EQ(platform.text_lines[6], " ");
+  EXPECT_EQ(platform.text_lines[7].rfind(" WARNING: K1*K2 = 1.0", 0), 0U) << platform.text_lines[7];
   EXPECT_NEAR(state->work.K1C, (1.3 + 1.0) * 0.8 / (1.0 - 1.3 * 0.8), 1e-3);
 }
 
@@ -138,11 +140,14 @@ TEST_F(VelorRun, PortsThatCannotBeFitted) {
     Run(4);
     EXPECT_TRUE(state->results.fit_failed);
     EXPECT_EQ(state->results.fit_failure, c.reason);
-    EXPECT_EQ(platform.text_lines, std::vector<std::string>{" PORT 1: " + std::string(c.reason)});
+    // append(), not "..." + std::string: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on the latter.
+    EXPECT_EQ(platform.text_lines,
+              std::vector<std::string>{std::string(" PORT 1: ").append(c.reason)});
     // After the port heading: the reason, and none of the port's results.
     ASSERT_GE(report.lines.size(), 2U);
     EXPECT_TRUE(Contains(report.lines, "**************** PORT 1 ANALYSIS"));
-    EXPECT_EQ(report.lines.back(), " " + std::string(c.reason));
+    EXPECT_EQ(report.lines.back(), std::string(" ").append(c.reason));
     EXPECT_EQ(report.lines[report.lines.size() - 2], "");
     EXPECT_FALSE(Contains(report.lines, " QL = "));
     EXPECT_FALSE(Contains(report.lines, "COUPLING"));

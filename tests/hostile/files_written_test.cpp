@@ -47,27 +47,33 @@ TEST_F(FilesWrittenTest, AClashIsRefusedBeforeAnythingIsWritten) {
     std::string message;
   };
   const Case cases[] = {
-      {"a report named as a plot", {},
+      {"a report named as a plot",
+       {},
        {"--report", "short", "--report-file", "plot-10.svg", "data.txt"},
        "the plot file ./plot-10.svg is the report file plot-10.svg: the run would write both "
        "into one file"},
-      {"a measurement file named as a later plot", {},
+      {"a measurement file named as a later plot",
+       {},
        {"data.txt", "plot-11.svg"},
        "the plot file ./plot-11.svg is the measurement file plot-11.svg, which writing the plot "
        "would wipe out"},
-      {"a report that links to the measurement file", {"link.dat", "data.txt"},
+      {"a report that links to the measurement file",
+       {"link.dat", "data.txt"},
        {"--report", "long", "--report-file", "link.dat", "data.txt"},
        "the report file link.dat is the measurement file data.txt, which creating the report "
        "would wipe out"},
-      {"a plot that links to the report", {"plot-10.svg", "r.dat"},
+      {"a plot that links to the report",
+       {"plot-10.svg", "r.dat"},
        {"--report", "short", "--report-file", "r.dat", "data.txt"},
        "the plot file ./plot-10.svg is the report file r.dat: the run would write both into one "
        "file"},
-      {"a plot that links to a report not made yet", {"plot-10.svg", "new.dat"},
+      {"a plot that links to a report not made yet",
+       {"plot-10.svg", "new.dat"},
        {"--report", "short", "--report-file", "new.dat", "data.txt"},
        "the plot file ./plot-10.svg is the report file new.dat: the run would write both into "
        "one file"},
-      {"a plot folder reached through a link", {"here", "."},
+      {"a plot folder reached through a link",
+       {"here", "."},
        {"--plot-dir", "here", "data.txt", "plot-11.svg"},
        "the plot file here/plot-11.svg is the measurement file plot-11.svg, which writing the "
        "plot would wipe out"},
@@ -124,8 +130,8 @@ TEST_F(FilesWrittenTest, ASecondRunOnALockedReportIsRefused) {
 TEST_F(FilesWrittenTest, AStopCutsTheReportBackToTheDataSetsFinished) {
   const std::string one = OneReport();
   fs::create_directory(Path("plot-10.svg"));
-  CommandResult run = RunVelor({"--report", "short", "--report-file", "r.dat", "data.txt",
-                                "data.txt"});
+  CommandResult run =
+      RunVelor({"--report", "short", "--report-file", "r.dat", "data.txt", "data.txt"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("velor: cannot write the plot file ./plot-10.svg: Is a directory"),
             std::string::npos)
@@ -135,8 +141,8 @@ TEST_F(FilesWrittenTest, AStopCutsTheReportBackToTheDataSetsFinished) {
   // Stopped within the first data set (port 1's plot, written when port 2's
   // window opens): no report is whole, so none is left.
   fs::copy_file(std::string(VELOR_FIXTURES) + "/e2e/two.s2p", Path("two.s2p"));
-  run = RunVelor({"--input-type", "s2p", "--two-port", "--report", "long", "--report-file",
-                  "r.dat", "two.s2p"});
+  run = RunVelor({"--input-type", "s2p", "--two-port", "--report", "long", "--report-file", "r.dat",
+                  "two.s2p"});
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(fs::exists(Path("r.dat")));
 }
@@ -188,7 +194,7 @@ TEST_F(FilesWrittenTest, AClosedPipeStopsTheRunAfterWritingThePlotsDrawn) {
   ClosingPipe pipe(lines);
   std::ostream out(&pipe);
   std::ostringstream err;
-  const std::vector<std::string_view> args = {"--report", "short", "--report-file",
+  const std::vector<std::string_view> args = {"--report", "short",    "--report-file",
                                               "r.dat",    "data.txt", "data.txt"};
   EXPECT_EQ(RunHeadless(args, "0", out, err), 1);
   EXPECT_NE(err.str().find("velor: cannot write the text window to standard output: Broken "

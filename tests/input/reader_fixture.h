@@ -68,7 +68,8 @@ class ReaderTest : public ::testing::Test {
   static std::vector<std::string> FileNameEcho(int iport, std::string_view path) {
     const std::string line =
         " INPUT PORT " + std::to_string(iport) + " FILE NAME= " + FixedText<60>(path).str();
-    return {" ", line.substr(0, 79), " " + line.substr(79)};
+    // append(), not " " + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    return {" ", line.substr(0, 79), std::string(" ").append(line, 79)};
   }
 
   int ReadErrorBoxes() const {

@@ -268,7 +268,7 @@ TEST_F(DivoriTest, StopsThatEndTheRunBeforeAnyAnalysis) {
       {"an empty impedance", "f, Re(Zin), Im(Zin)", "", "r.dat",
        "the characteristic impedance \"\" is not a number", true},
       {"an impedance beyond what the field holds", "HP: ASCII Lotus 123", " -1e40 ohm", "r.dat",
-       "the characteristic impedance \"-1e40 ohm\" is out of range: it must lie between "
+       "the characteristic impedance \" -1e40 ohm\" is out of range: it must lie between "
        "-3.4028235E+38 and 3.4028235E+38",
        true},
       {"a blank report file name, none chosen", "f, Re(S11), Im(S11)", "50", "   ",

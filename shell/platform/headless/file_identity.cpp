@@ -59,17 +59,4 @@ FilePlace PlaceOfDescriptor(int fd) {
   return PlaceOfStatus(status);
 }
 
-bool SameFile(const FilePlace& a, const FilePlace& b) {
-  if (a.kind != b.kind) return false;
-  switch (a.kind) {
-    case FilePlace::Kind::kRegular:
-      return a.device == b.device && a.inode == b.inode;
-    case FilePlace::Kind::kMissing:
-      return a.resolved == b.resolved;
-    case FilePlace::Kind::kOther:
-      return false;
-  }
-  return false;
-}
-
 }  // namespace velor::platform::headless

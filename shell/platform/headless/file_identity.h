@@ -27,9 +27,4 @@ struct FilePlace {
 FilePlace PlaceOfPath(const std::filesystem::path& path);
 FilePlace PlaceOfDescriptor(int fd);
 
-// True when writing one would overwrite the other: the same regular file,
-// or two names that do not exist yet and resolve to the same place. Devices
-// such as /dev/null are never the same file: writing them destroys nothing.
-bool SameFile(const FilePlace& a, const FilePlace& b);
-
 }  // namespace velor::platform::headless

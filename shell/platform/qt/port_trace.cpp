@@ -21,7 +21,9 @@ PortTrace TracePort(const ProgramState& state, const PortRecord& record) {
   trace.frequency_unit.erase(0, trace.frequency_unit.find_first_not_of(' '));
   trace.frequency_unit.erase(trace.frequency_unit.find_last_not_of(' ') + 1);
 
-  const int count = std::clamp(static_cast<int>(results.N), 0, MAXPOINTS);
+  // The point arrays are sized to the largest port analysed yet.
+  const auto stored = std::min({results.W.size(), work.F.size(), work.Z.size()}) - 1;
+  const int count = std::clamp(static_cast<int>(results.N), 0, static_cast<int>(stored));
   const bool fitted = record.fit_failure.empty() && !results.fit_failed;
   // The model W(z) = (A1 z + A2) / (1 + A3 z) at the normalised frequency of
   // the last fit iteration.

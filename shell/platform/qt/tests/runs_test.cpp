@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -26,6 +28,7 @@
 #include "modal_driver.h"
 #include "qt_test_support.h"
 #include "shell/platform/qt/desktop_run.h"
+#include "shell/platform/qt/fit_options_dialog.h"
 #include "shell/platform/qt/frame_window.h"
 #include "shell/platform/qt/plot_view.h"
 #include "shell/platform/qt/recent_files.h"
@@ -250,6 +253,32 @@ TEST_F(RunsTest, TheResultsTableHoldsWhatTheReportHolds) {
   check("KS", 11, 0);
   check("FL", 4, 0);
   EXPECT_EQ(row[3], "25");
+}
+
+TEST_F(RunsTest, FitOptionsChosenBeforeARunAreTheRunsOwn) {
+  FitOptions chosen;
+  chosen.fit_band = 3.0;
+  chosen.refine = true;
+  ModalDriver driver;
+  driver.Expect<FitOptionsDialog>("fit options", [](FitOptionsDialog& dialog) {
+    EXPECT_EQ(dialog.options().fit_band, 0.0);  // all off at first
+    EXPECT_FALSE(dialog.options().Any());
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("fitBand"))->setValue(3.0);
+    dialog.findChild<QCheckBox*>(QStringLiteral("refine"))->setChecked(true);
+    dialog.accept();
+  });
+  Q_EMIT frame.FitOptionsRequested();
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(session.fit_options().fit_band, 3.0);
+  EXPECT_TRUE(session.fit_options().refine);
+  EXPECT_FALSE(session.fit_options().line_loss);
+
+  driver.Expect<TemplateDialog>("setup dialog", [](TemplateDialog& d) {
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_EQ(session.run()->state().fit_options.fit_band, 3.0);
+  EXPECT_TRUE(session.run()->state().fit_options.refine);
 }
 
 TEST_F(RunsTest, TheQuestionAfterAChartLeavesItsTextsReadable) {

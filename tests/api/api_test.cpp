@@ -1,0 +1,206 @@
+// The library API: the command's numbers to the last bit, the reader's
+// messages as values, and analyses on several threads at once.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/headless_run.h"
+#include "velor/velor.h"
+
+namespace velor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kExamples = std::string(VELOR_SOURCE_DIR) + "/examples/";
+
+struct Example {
+  std::string file;
+  InputType type;
+  std::vector<std::string_view> options;
+};
+
+const Example kExampleFiles[] = {
+    {"one_port.s1p", InputType::kTouchstone1, {"--input-type", "s1p"}},
+    {"two_port.s2p", InputType::kTouchstone2, {"--input-type", "s2p", "--two-port"}},
+    {"impedance.txt", InputType::kImpedance, {"--input-type", "zin"}},
+};
+
+// The records the velor command writes for the file, as JSON.
+std::vector<nlohmann::json> CommandRecords(const Example& example) {
+  const fs::path results =
+      fs::temp_directory_path() / ("velor-api-" + std::to_string(getpid()) + ".jsonl");
+  std::vector<std::string_view> args = example.options;
+  const std::string results_text = results.string();
+  const std::string file = kExamples + example.file;
+  for (std::string_view a : {std::string_view("--no-plots"), std::string_view("--results"),
+                             std::string_view(results_text), std::string_view(file)}) {
+    args.push_back(a);
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunHeadless(args, "0", out, err), 0) << err.str();
+  std::vector<nlohmann::json> records;
+  std::ifstream in(results);
+  for (std::string line; std::getline(in, line);) records.push_back(nlohmann::json::parse(line));
+  fs::remove(results);
+  return records;
+}
+
+ResonatorResults Analyse(const MeasurementFile& file) { return AnalyseResonator(file.ports); }
+
+void ExpectSameBits(float value, const nlohmann::json& written, const char* name) {
+  SCOPED_TRACE(name);
+  ASSERT_TRUE(written.is_number());
+  EXPECT_EQ(static_cast<double>(value), written.get<double>());
+}
+
+TEST(LibraryApi, GivesTheCommandsNumbersToTheLastBit) {
+  for (const Example& example : kExampleFiles) {
+    SCOPED_TRACE(example.file);
+    const MeasurementFile file = ReadMeasurementFile(kExamples + example.file, example.type);
+    ASSERT_TRUE(file.ok()) << file.error;
+    const ResonatorResults results = Analyse(file);
+    const std::vector<nlohmann::json> records = CommandRecords(example);
+    ASSERT_EQ(records.size(), results.ports.size() + (results.averages ? 1 : 0));
+    for (std::size_t i = 0; i < results.ports.size(); ++i) {
+      const PortRecord& p = results.ports[i];
+      const nlohmann::json& r = records[i];
+      EXPECT_EQ(p.file, r["file"]);
+      EXPECT_EQ(p.points, r["points"]);
+      EXPECT_EQ(p.frequency_unit, r["frequency_unit"]);
+      ExpectSameBits(p.FL, r["FL"], "FL");
+      ExpectSameBits(p.QL, r["QL"], "QL");
+      ExpectSameBits(p.DQL, r["DQL"], "DQL");
+      ExpectSameBits(p.Q0, r["Q0"], "Q0");
+      ExpectSameBits(p.DQ0, r["DQ0"], "DQ0");
+      ExpectSameBits(p.K, r["K"], "K");
+      ExpectSameBits(p.DK, r["DK"], "DK");
+      ExpectSameBits(p.KS, r["KS"], "KS");
+      ExpectSameBits(p.detuned_magnitude, r["detuned_magnitude"], "detuned_magnitude");
+      EXPECT_EQ(p.warnings, r["warnings"].get<std::vector<std::string>>());
+    }
+    if (results.averages) {
+      const nlohmann::json& r = records.back();
+      ExpectSameBits(results.averages->QL, r["QL"], "QL average");
+      ExpectSameBits(results.averages->DQ0, r["DQ0"], "DQ0 average");
+      ExpectSameBits(results.averages->K1, r["K1"], "K1");
+      ExpectSameBits(results.averages->DK2, r["DK2"], "DK2");
+    }
+  }
+}
+
+TEST(LibraryApi, ReadsWhatTheCommandReads) {
+  const MeasurementFile two =
+      ReadMeasurementFile(kExamples + "two_port.s2p", InputType::kTouchstone2);
+  ASSERT_TRUE(two.ok()) << two.error;
+  ASSERT_EQ(two.ports.size(), 2U);
+  EXPECT_EQ(two.ports[1].frequencies.size(), 201U);
+  EXPECT_EQ(two.ports[0].frequency_unit, "GHZ");
+  EXPECT_EQ(two.ports[0].file, kExamples + "two_port.s2p");
+  const MeasurementFile zin =
+      ReadMeasurementFile(kExamples + "impedance.txt", InputType::kImpedance, 75.0);
+  ASSERT_TRUE(zin.ok()) << zin.error;
+  EXPECT_EQ(zin.ports[0].kind, ValueKind::kImpedance);
+  EXPECT_EQ(zin.ports[0].reference_impedance, 75.0);
+}
+
+TEST(LibraryApi, TheReadersMessagesAreValues) {
+  const std::string missing = kExamples + "no-such-file-with-a-name-long-enough-to-be-wrapped.s1p";
+  const MeasurementFile file = ReadMeasurementFile(missing, InputType::kTouchstone1);
+  EXPECT_FALSE(file.ok());
+  EXPECT_TRUE(file.ports.empty());
+  EXPECT_NE(file.error.find("cannot open " + missing + ": No such file or directory"),
+            std::string::npos)
+      << file.error;
+  const MeasurementFile bad =
+      ReadMeasurementFile(std::string(VELOR_FIXTURES) + "/e2e/bad.txt", InputType::kReflection);
+  EXPECT_FALSE(bad.ok());
+  EXPECT_NE(bad.error.find("ERROR READING INPUT DATA"), std::string::npos) << bad.error;
+}
+
+TEST(LibraryApi, ArgumentsThatCannotBeAnalysedAreRefused) {
+  Measurement m;
+  m.frequencies = {1.0, 2.0, 3.0};
+  m.values = {{0.1F, 0.0F}, {0.2F, 0.0F}};
+  EXPECT_THROW(AnalysePort(m), std::invalid_argument);
+  m.values.emplace_back(0.3F, 0.0F);
+  EXPECT_THROW(AnalyseResonator({}), std::invalid_argument);
+  const std::vector<Measurement> three(3, m);
+  EXPECT_THROW(AnalyseResonator(three), std::invalid_argument);
+  Measurement big;
+  big.frequencies.assign(static_cast<std::size_t>(MaxPoints()) + 1, 1.0);
+  big.values.assign(big.frequencies.size(), {});
+  EXPECT_THROW(AnalysePort(big), std::invalid_argument);
+  std::vector<Measurement> mixed{m, m};
+  mixed[1].kind = ValueKind::kImpedance;
+  EXPECT_THROW(AnalyseResonator(mixed), std::invalid_argument);
+}
+
+// Same bits in every field of every record.
+bool Same(const ResonatorResults& a, const ResonatorResults& b) {
+  auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  if (a.ports.size() != b.ports.size() || a.averages.has_value() != b.averages.has_value()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < a.ports.size(); ++i) {
+    const PortRecord& x = a.ports[i];
+    const PortRecord& y = b.ports[i];
+    for (auto [u, v] : {std::pair{x.FL, y.FL},
+                        {x.QL, y.QL},
+                        {x.DQL, y.DQL},
+                        {x.Q0, y.Q0},
+                        {x.DQ0, y.DQ0},
+                        {x.K, y.K},
+                        {x.DK, y.DK},
+                        {x.KS, y.KS}}) {
+      if (bits(u) != bits(v)) return false;
+    }
+    if (x.warnings != y.warnings || x.fit_failure != y.fit_failure) return false;
+  }
+  return !a.averages || (bits(a.averages->QL) == bits(b.averages->QL) &&
+                         bits(a.averages->K2) == bits(b.averages->K2));
+}
+
+TEST(LibraryApi, AnalysesOnSeveralThreadsAtOnceAgreeWithOneThread) {
+  std::vector<MeasurementFile> files;
+  for (const Example& example : kExampleFiles) {
+    files.push_back(ReadMeasurementFile(kExamples + example.file, example.type));
+    ASSERT_TRUE(files.back().ok());
+  }
+  std::vector<ResonatorResults> expected;
+  for (const MeasurementFile& f : files) expected.push_back(Analyse(f));
+
+  constexpr int kThreads = 6;
+  constexpr int kRounds = 8;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        const std::size_t which = static_cast<std::size_t>(t + round) % files.size();
+        // Reading too runs at once on several threads.
+        const MeasurementFile f = round % 2 == 0
+                                      ? files[which]
+                                      : ReadMeasurementFile(kExamples + kExampleFiles[which].file,
+                                                            kExampleFiles[which].type);
+        if (!Same(Analyse(f), expected[which])) ++mismatches[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+}  // namespace
+}  // namespace velor
