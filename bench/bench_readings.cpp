@@ -33,6 +33,7 @@ std::unique_ptr<velor::ProgramState> Port1601() {
   velor::MeasurementSet& port = state->measurement.PORTDATA[1];
   constexpr int kPoints = 1601;
   port.NPOINTS = kPoints;
+  port.MakeRoom(kPoints);
   const double fL = 9.3;
   const double QL = 5000.0;
   std::mt19937 generator(7);

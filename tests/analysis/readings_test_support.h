@@ -52,6 +52,7 @@ inline void FillMeasured(MeasurementSet& port, const Measured& m, const Sweep& s
   std::mt19937 generator(sweep.seed);
   const Resonator& r = m.resonator;
   port.NPOINTS = sweep.points;
+  port.MakeRoom(sweep.points);
   for (int i = 1; i <= sweep.points; ++i) {
     const double x = -sweep.bandwidths + 2.0 * sweep.bandwidths * (i - 1) / (sweep.points - 1);
     const double f = r.fL * (1.0 + (x + 0.15) / r.QL);
