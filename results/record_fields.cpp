@@ -7,22 +7,39 @@
 namespace velor::results {
 namespace {
 
-constexpr std::array<std::string_view, 23> kNames = {"record",   "data_set",
-                                                     "port",     "file",
-                                                     "points",   "frequency_unit",
-                                                     "FL",       "QL",
-                                                     "DQL",      "Q0",
-                                                     "DQ0",      "K",
-                                                     "DK",       "KS",
-                                                     "coupling", "detuned_magnitude",
-                                                     "K1",       "DK1",
-                                                     "K2",       "DK2",
-                                                     "warnings", "fit_failure",
-                                                     "plot"};
+constexpr std::array<std::string_view, 32> kNames = {
+    "record", "data_set", "port", "file", "points", "frequency_unit", "FL", "QL", "DQL", "Q0",
+    "DQ0", "K", "DK", "KS", "coupling", "detuned_magnitude", "K1", "DK1", "K2", "DK2", "warnings",
+    "fit_failure", "plot",
+    // readings beyond the classic fit
+    "reading", "band_width", "band_points", "line_loss_db", "line_phase_slope", "sigma_FL",
+    "sigma_QL", "sigma_Q0", "sigma_K"};
 
 FieldValue Result(float value, bool fitted) {
   if (!fitted) return NoValue{};
   return Number{value};
+}
+
+// The fields of the reading beyond the classic fit, those it gave; none
+// when the classic reading was used.
+std::vector<Field> ReadingFields(const PortRecord& r) {
+  if (r.reading.empty()) return {};
+  auto value = [](const auto& v) {
+    return v ? FieldValue(Number{static_cast<double>(*v)}) : NoValue{};
+  };
+  std::vector<Field> fields = {
+      {"reading", r.reading},
+      {"band_width", value(r.band_width)},
+      {"band_points", r.band_points ? FieldValue(*r.band_points) : NoValue{}},
+      {"line_loss_db", value(r.line_loss_db)},
+      {"line_phase_slope", value(r.line_phase_slope)},
+      {"sigma_FL", value(r.sigma_FL)},
+      {"sigma_QL", value(r.sigma_QL)},
+      {"sigma_Q0", value(r.sigma_Q0)},
+      {"sigma_K", value(r.sigma_K)},
+  };
+  std::erase_if(fields, [](const Field& f) { return std::holds_alternative<NoValue>(f.value); });
+  return fields;
 }
 
 }  // namespace
@@ -31,7 +48,7 @@ std::span<const std::string_view> FieldNames() { return kNames; }
 
 std::vector<Field> FieldsOf(const PortRecord& r) {
   const bool fitted = r.fit_failure.empty();
-  return {
+  std::vector<Field> fields = {
       {"record", std::string("port")},
       {"data_set", r.data_set},
       {"port", r.port},
@@ -52,6 +69,9 @@ std::vector<Field> FieldsOf(const PortRecord& r) {
       {"fit_failure", fitted ? FieldValue(NoValue{}) : FieldValue(r.fit_failure)},
       {"plot", r.plot_number},
   };
+  const std::vector<Field> reading = ReadingFields(r);
+  fields.insert(fields.end(), reading.begin(), reading.end());
+  return fields;
 }
 
 std::vector<Field> FieldsOf(const AveragesRecord& r) {
@@ -71,12 +91,11 @@ std::vector<Field> FieldsOf(const AveragesRecord& r) {
   };
 }
 
-std::string NumberText(float value) {
+std::string NumberText(double value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   std::array<char, 32> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value));
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
   return std::string(buffer.data(), end);
 }
 

@@ -42,7 +42,7 @@ nlohmann::ordered_json JsonValue(const FieldValue& value) {
     nlohmann::ordered_json operator()(int v) const { return v; }
     nlohmann::ordered_json operator()(Number n) const {
       if (!std::isfinite(n.value)) return NumberText(n.value);
-      return static_cast<double>(n.value);
+      return n.value;
     }
     nlohmann::ordered_json operator()(const std::string& s) const { return s; }
     nlohmann::ordered_json operator()(const std::vector<std::string>& texts) const { return texts; }

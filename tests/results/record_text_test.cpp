@@ -59,13 +59,14 @@ TEST(NumberText, ReadsBackToTheSameDouble) {
 TEST(CsvRow, OneCellPerColumnQuotedWhereNeeded) {
   EXPECT_EQ(CsvHeader(),
             "record,data_set,port,file,points,frequency_unit,FL,QL,DQL,Q0,DQ0,K,DK,KS,coupling,"
-            "detuned_magnitude,K1,DK1,K2,DK2,warnings,fit_failure,plot");
+            "detuned_magnitude,K1,DK1,K2,DK2,warnings,fit_failure,plot,reading,band_width,"
+            "band_points,line_loss_db,line_phase_slope,sigma_FL,sigma_QL,sigma_Q0,sigma_K");
   const std::string row = CsvRow(FieldsOf(APort()));
   EXPECT_EQ(row, "port,2,1,\"/data/run 3/res,\"\"a\"\".s1p\",201,GHZ," + NumberText(9.5000477F) +
                      "," + NumberText(4000.0005F) + ",1.25,7200.5,3,0.800000011920929," +
                      NumberText(1e-5F) + ",0,lossless," + NumberText(0.999F) +
                      ",,,,,RESULTS ARE NOT RELIABLE: DATA SCATTER DS = 0.250000E+00; WARNING: "
-                     "two,,12");
+                     "two,,12,,,,,,,,,");
   // A line end inside a cell is quoted too.
   PortRecord r = APort();
   r.file = "a\nb";
@@ -78,7 +79,7 @@ TEST(CsvRow, AFailedPortHasEmptyResultsAndItsReason) {
   r.fit_failure = "NOT ENOUGH DATA POINTS FOR THE FIT";
   EXPECT_EQ(CsvRow(FieldsOf(r)),
             "port,2,1,\"/data/run 3/res,\"\"a\"\".s1p\",201,GHZ,,,,,,,,,,,,,,,,"
-            "NOT ENOUGH DATA POINTS FOR THE FIT,12");
+            "NOT ENOUGH DATA POINTS FOR THE FIT,12,,,,,,,,,");
 }
 
 TEST(CsvRow, AveragesFillTheirOwnColumns) {
@@ -94,7 +95,25 @@ TEST(CsvRow, AveragesFillTheirOwnColumns) {
   a.K2 = INFINITY;
   a.DK2 = std::nanf("");
   EXPECT_EQ(CsvRow(FieldsOf(a)),
-            "averages,4,,/d/two.s2p,,,,4050,50,10000,20,,,,,,1.5,0.25,inf,nan,,,");
+            "averages,4,,/d/two.s2p,,,,4050,50,10000,20,,,,,,1.5,0.25,inf,nan,,,,,,,,,,,,");
+}
+
+TEST(JsonObject, AReadingBeyondTheClassicFitAddsTheValuesItGave) {
+  PortRecord r = APort();
+  r.reading = "REFINED FIT, LINE LOSS";
+  r.line_loss_db = -28.75;
+  r.sigma_QL = 125.69134;
+  r.sigma_K = 0.1;
+  const nlohmann::ordered_json object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(r)));
+  EXPECT_EQ(object["reading"], "REFINED FIT, LINE LOSS");
+  EXPECT_EQ(object["line_loss_db"].get<double>(), -28.75);
+  EXPECT_EQ(object["sigma_QL"].get<double>(), 125.69134);  // a double, to its last bit
+  EXPECT_EQ(object["sigma_K"].get<double>(), 0.1);
+  EXPECT_FALSE(object.contains("band_width"));
+  EXPECT_FALSE(object.contains("sigma_FL"));
+  const std::string row = CsvRow(FieldsOf(r));
+  EXPECT_EQ(row.substr(row.rfind(",12,")),
+            ",12,\"REFINED FIT, LINE LOSS\",,,-28.75,,,125.69134,,0.1");
 }
 
 TEST(JsonObject, FieldsInOrderWithNullsAndTextsForNonNumbers) {
