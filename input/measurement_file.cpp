@@ -21,7 +21,7 @@ std::string SizeText(std::size_t bytes) { return std::to_string(bytes >> 20) + "
 
 }  // namespace
 
-bool MeasurementFile::Read(const std::string& path) {
+bool MeasurementFileText::Read(const std::string& path) {
   text_.clear();
   error_.clear();
   error_line_ = 0;

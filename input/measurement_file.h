@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxMeasurementLineBytes = std::size_t{1} << 20;
 
 // A measurement file read whole, once, into memory: a pipe or a FIFO works
 // like a plain file, and reading it again from its first line opens nothing.
-class MeasurementFile {
+class MeasurementFileText {
  public:
   // Reads the file. On failure returns false, error() says why and line() is
   // the line it concerns (0 when none): a file that cannot be opened or read,

@@ -196,7 +196,7 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
 
   // The file is read once, whole: a pipe works, and reading it again from
   // its first line opens nothing.
-  MeasurementFile file;
+  MeasurementFileText file;
   if (!file.Read(path)) {
     failure = FailureOf(path, file.error_line(), file.error());
     if (file.error_line() != 0) failure.shown = RefusalText(path, file.error_line(), file.error());
