@@ -8,6 +8,7 @@
 
 #include "analysis/report_blocks.h"
 #include "analysis/result_warnings.h"
+#include "input/refusal_text.h"
 #include "text/free_form.h"
 
 namespace velor {
@@ -70,7 +71,8 @@ void WriteAverages(AnalysisContext& ctx) {
                       {std::string_view("PORT 2 COUPLING= "), work.K2C, plus_minus, work.DK2C});
   text::WriteFreeForm(window, std::span<const text::Value>());
   const std::vector<ResultWarning> warnings = NonPhysicalAverageWarnings(ctx.results, work);
-  WriteResultWarnings(window, warnings, " ", true);
+  // Broken between words: a text-window line holds 79 columns.
+  for (const ResultWarning& warning : warnings) SayWrapped(window, warning.text);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WriteWeightedAverages(ctx.report, work);
     WriteResultWarnings(ctx.report, warnings);

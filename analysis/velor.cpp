@@ -15,6 +15,7 @@
 #include "analysis/resonator_parameters.h"
 #include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
+#include "input/refusal_text.h"
 #include "text/free_form.h"
 
 namespace velor {
@@ -54,7 +55,8 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
     if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
   }
   for (const PortWarning& warning : warnings) {
-    if (!warning.window_line.empty()) ctx.window.WriteLine(warning.window_line);
+    // Broken between words: a text-window line holds 79 columns.
+    if (!warning.window_line.empty()) SayWrapped(ctx.window, warning.window_line);
   }
   if (beyond_classic) report::WriteReadingLines(ctx.window, results, work.iport, ctx.data.FUNIT);
   return true;

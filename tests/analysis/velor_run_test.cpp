@@ -75,7 +75,7 @@ TEST_F(VelorRun, TwoPortsPlotInTurnAndAverage) {
   EXPECT_NEAR(state->results.QL[2], 4100.0F, 0.5F);
   // The averages reach the text window at every level; couplings whose
   // product is above 1 give negative averages, and a warning says why.
-  ASSERT_EQ(platform.text_lines.size(), 8U);
+  ASSERT_EQ(platform.text_lines.size(), 9U);  // the warning takes two lines
   EXPECT_EQ(platform.text_lines[0], " ");
   EXPECT_EQ(platform.text_lines[1].rfind(" QL WEIGHTED AVERAGE= ", 0), 0U);
   EXPECT_EQ(platform.text_lines[2].rfind(" Q0 WEIGHTED AVERAGE= ", 0), 0U);

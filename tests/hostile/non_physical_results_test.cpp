@@ -15,6 +15,15 @@
 namespace velor::testing {
 namespace {
 
+// The text window's lines with each break between words ("\n " inside a
+// warning) joined again, so that a whole warning can be looked for.
+std::string Unwrapped(std::string out) {
+  for (std::size_t at = out.find("\n "); at != std::string::npos; at = out.find("\n ", at)) {
+    out.replace(at, 2, " ");
+  }
+  return out;
+}
+
 // A one-port resonator measured against a detuned short, with a Q circle of
 // the given diameter (2 K / (1 + K) for coupling K).
 std::vector<Point> Circle(double diameter, bool conjugated = false) {
@@ -68,7 +77,8 @@ TEST_F(NonPhysicalResultsTest, EachCaseIsCalledOutWhereTheResultsShow) {
     const std::string report = Read("r.dat");
     const std::string plot = Read("plot-10.svg");
     for (const std::string& line : c.lines) {
-      EXPECT_NE(run.out.find("\n " + line + "\n"), std::string::npos) << run.out;
+      // The text window breaks long lines between words.
+      EXPECT_NE(Unwrapped(run.out).find(" " + line), std::string::npos) << run.out;
       EXPECT_NE(report.find("\r\n" + line + "\r\n"), std::string::npos) << report;
     }
     for (const std::string& text : c.plot) {
@@ -103,7 +113,8 @@ TEST_F(NonPhysicalResultsTest, TwoPortAveragesFromCouplingsWhoseProductIsOneOrMo
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string report = Read("r.dat");
     for (const std::string& line : c.lines) {
-      EXPECT_NE(run.out.find("\n " + line + "\n"), std::string::npos) << run.out;
+      // The text window breaks long lines between words.
+      EXPECT_NE(Unwrapped(run.out).find(" " + line), std::string::npos) << run.out;
       EXPECT_NE(report.find("\r\n" + line + "\r\n"), std::string::npos) << report;
     }
   }
