@@ -1,4 +1,4 @@
-// Inspecting a fit in its plot window: zoom about the cursor, pan, framing
+// Examining a fit in its plot window: zoom about the cursor, pan, framing
 // the fitted circle and the read-out of the point under the cursor. The
 // chart itself never changes: the view only shows it differently.
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kPoints = 20;
 
-class PlotInspectionTest : public ::testing::Test {
+class PlotExaminationTest : public ::testing::Test {
  protected:
   // A small Q circle of radius 0.02 around (0.5, 0), drawn as the chart
   // draws its points: dots of radius 0.005 in the chart's world coordinates.
@@ -89,7 +89,7 @@ class PlotInspectionTest : public ::testing::Test {
   PlotView* view = nullptr;
 };
 
-TEST_F(PlotInspectionTest, ZoomKeepsThePointUnderTheCursorAndNeverGoesBelowTheWholePicture) {
+TEST_F(PlotExaminationTest, ZoomKeepsThePointUnderTheCursorAndNeverGoesBelowTheWholePicture) {
   const std::string chart = platform::RenderSvg(view->window());
   const QPointF cursor = DeviceOf(5);
   view->ZoomAt(cursor, 3.0);
@@ -132,7 +132,7 @@ TEST_F(PlotInspectionTest, ZoomKeepsThePointUnderTheCursorAndNeverGoesBelowTheWh
   EXPECT_EQ(platform::RenderSvg(view->window()), chart);  // the chart is untouched
 }
 
-TEST_F(PlotInspectionTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarksKeptSmall) {
+TEST_F(PlotExaminationTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarksKeptSmall) {
   // At the whole picture the circle is a few pixels wide.
   EXPECT_LT(std::abs(DeviceOf(0).x() - DeviceOf(10).x()), 12);
   ASSERT_TRUE(view->FitToCircle());
@@ -153,7 +153,7 @@ TEST_F(PlotInspectionTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarksK
   EXPECT_EQ(qGray(image.pixel(near_dot)), 255);
 }
 
-TEST_F(PlotInspectionTest, HoveringReadsOutTheNearestPointAndItsFit) {
+TEST_F(PlotExaminationTest, HoveringReadsOutTheNearestPointAndItsFit) {
   frame.show();
   ASSERT_TRUE(view->FitToCircle());
   // Near point 1 (index 0): measured 0.52 + 0j, fitted 0.51 + 0.01j.
@@ -173,7 +173,7 @@ TEST_F(PlotInspectionTest, HoveringReadsOutTheNearestPointAndItsFit) {
       << text.toStdString();
 }
 
-TEST_F(PlotInspectionTest, WithoutATraceThereIsNoReadOutAndNoCircleToFit) {
+TEST_F(PlotExaminationTest, WithoutATraceThereIsNoReadOutAndNoCircleToFit) {
   platform.OpenChildWindow(11);
   PlotView* bare = frame.plot(11);
   ASSERT_NE(bare, nullptr);
