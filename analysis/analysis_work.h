@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/measurement_set.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 #include "text/value.h"
 
 namespace velor {

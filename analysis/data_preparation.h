@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/analysis_context.h"
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace velor {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "analysis/analysis_results.h"
-#include "shell/run_settings.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

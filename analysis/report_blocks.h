@@ -12,7 +12,7 @@
 #include "analysis/fit_failure.h"
 #include "analysis/port_warnings.h"
 #include "input/measurement_set.h"
-#include "shell/run_settings.h"
+#include "input/run_settings.h"
 #include "text/line_sink.h"
 #include "text/value.h"
 

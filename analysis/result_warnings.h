@@ -5,7 +5,7 @@
 
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
-#include "shell/run_settings.h"
+#include "input/run_settings.h"
 #include "text/line_sink.h"
 
 namespace velor {

@@ -4,8 +4,8 @@
 #include "analysis/fit_options.h"
 #include "analysis/record_of.h"
 #include "input/measurement_set.h"
-#include "shell/platform/platform.h"
-#include "shell/run_settings.h"
+#include "platform/platform.h"
+#include "input/run_settings.h"
 #include "text/line_sink.h"
 
 namespace velor {

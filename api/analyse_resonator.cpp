@@ -2,8 +2,8 @@
 #include <stdexcept>
 
 #include "analysis/velor.h"
-#include "api/quiet_platform.h"
-#include "shell/program_state.h"
+#include "platform/null_platform.h"
+#include "driver/program_state.h"
 #include "velor/velor.h"
 
 namespace velor {

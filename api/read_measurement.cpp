@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "analysis/record_of.h"
-#include "api/quiet_platform.h"
+#include "platform/null_platform.h"
 #include "input/reader.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 #include "velor/velor.h"
 
 namespace velor {

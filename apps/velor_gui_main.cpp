@@ -1,6 +1,6 @@
 // velor-gui: the desktop program, with windows, dialogs and plots on screen.
-#include "shell/platform/qt/desktop_run.h"
-#include "shell/standard_streams.h"
+#include "desktop/desktop_run.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   velor::PrepareStandardStreams();

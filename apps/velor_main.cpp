@@ -1,5 +1,5 @@
 // The velor command: the program without a screen, answered from the command
-// line (see shell/headless_run.h).
+// line (see cli/headless_run.h).
 #include <unistd.h>
 
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/headless_run.h"
-#include "shell/standard_streams.h"
+#include "cli/headless_run.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
   velor::PrepareStandardStreams();

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "plot/smith_chart.h"
-#include "shell/platform/headless/headless_platform.h"
-#include "shell/platform/plot_window.h"
+#include "cli/headless_platform.h"
+#include "platform/plot_window.h"
 
 namespace velor {
 namespace {

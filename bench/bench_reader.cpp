@@ -13,7 +13,7 @@
 
 #include "input/reader.h"
 #include "null_platform.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "analysis/velor.h"
 #include "null_platform.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 #include "text/line_sink.h"
 
 namespace {

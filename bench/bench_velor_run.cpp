@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/headless_run.h"
+#include "cli/headless_run.h"
 
 namespace {
 

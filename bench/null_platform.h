@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace velor::bench {
 

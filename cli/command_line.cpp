@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shell/file_clashes.h"
-#include "shell/platform/headless/file_identity.h"
-#include "shell/platform/setup_dialog_template.h"
-#include "shell/setup_dialog.h"
+#include "cli/file_clashes.h"
+#include "cli/file_identity.h"
+#include "platform/setup_dialog_template.h"
+#include "driver/setup_dialog.h"
 
 namespace velor {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/fit_options.h"
 #include "results/results_format.h"
-#include "shell/platform/headless/headless_platform.h"
+#include "cli/headless_platform.h"
 
 namespace velor {
 

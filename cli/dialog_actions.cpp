@@ -1,4 +1,4 @@
-#include "shell/platform/headless/dialog_actions.h"
+#include "cli/dialog_actions.h"
 
 namespace velor::platform::headless {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/headless/memory_dialog.h"
+#include "platform/memory_dialog.h"
 
 namespace velor::platform::headless {
 

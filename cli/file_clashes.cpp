@@ -1,12 +1,12 @@
-#include "shell/file_clashes.h"
+#include "cli/file_clashes.h"
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "shell/platform/headless/file_identity.h"
-#include "shell/platform/headless/headless_platform.h"
+#include "cli/file_identity.h"
+#include "cli/headless_platform.h"
 #include "text/fixed_text.h"
 
 namespace velor {

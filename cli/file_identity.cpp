@@ -1,4 +1,4 @@
-#include "shell/platform/headless/file_identity.h"
+#include "cli/file_identity.h"
 
 #include <sys/stat.h>
 

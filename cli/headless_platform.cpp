@@ -1,4 +1,4 @@
-#include "shell/platform/headless/headless_platform.h"
+#include "cli/headless_platform.h"
 
 #include <cerrno>
 #include <charconv>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "shell/platform/headless/file_identity.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "cli/file_identity.h"
+#include "platform/setup_dialog_template.h"
 #include "text/fatal_error.h"
 
 namespace velor::platform::headless {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/headless/dialog_actions.h"
-#include "shell/platform/platform.h"
-#include "shell/platform/plot_window.h"
+#include "cli/dialog_actions.h"
+#include "platform/platform.h"
+#include "platform/plot_window.h"
 
 namespace velor::platform::headless {
 

@@ -1,4 +1,4 @@
-#include "shell/headless_run.h"
+#include "cli/headless_run.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "results/results_file.h"
-#include "shell/command_line.h"
-#include "shell/divori.h"
-#include "shell/file_clashes.h"
-#include "shell/program_state.h"
+#include "cli/command_line.h"
+#include "driver/divori.h"
+#include "cli/file_clashes.h"
+#include "driver/program_state.h"
 #include "text/fatal_error.h"
 
 namespace velor {

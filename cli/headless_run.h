@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/file_clashes.h"
+#include "cli/file_clashes.h"
 
 namespace velor {
 

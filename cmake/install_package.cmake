@@ -3,7 +3,8 @@
 #   target_link_libraries(app PRIVATE velor::velor)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS velor_api velor_analysis velor_input velor_platform velor_text
+install(TARGETS velor_api velor_driver velor_plot velor_analysis velor_input velor_platform
+                velor_text
         EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor COMPONENT library)

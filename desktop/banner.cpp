@@ -1,4 +1,4 @@
-#include "shell/platform/qt/banner.h"
+#include "desktop/banner.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/desktop_run.h"
+#include "desktop/desktop_run.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,10 +8,10 @@
 #include <deque>
 #include <exception>
 
-#include "shell/divori.h"
-#include "shell/platform/qt/banner.h"
-#include "shell/platform/qt/fit_options_dialog.h"
-#include "shell/platform/qt/frame_window.h"
+#include "driver/divori.h"
+#include "desktop/banner.h"
+#include "desktop/fit_options_dialog.h"
+#include "desktop/frame_window.h"
 #include "text/fatal_error.h"
 
 namespace velor::qt {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "analysis/fit_options.h"
-#include "shell/file_dialog.h"
-#include "shell/platform/qt/qt_platform.h"
-#include "shell/platform/qt/results_feed.h"
-#include "shell/program_state.h"
+#include "input/file_dialog.h"
+#include "desktop/qt_platform.h"
+#include "desktop/results_feed.h"
+#include "driver/program_state.h"
 
 namespace velor::qt {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/dialog_units.h"
+#include "desktop/dialog_units.h"
 
 #include <QFontMetrics>
 #include <QStringList>

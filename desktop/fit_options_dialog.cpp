@@ -1,4 +1,4 @@
-#include "shell/platform/qt/fit_options_dialog.h"
+#include "desktop/fit_options_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

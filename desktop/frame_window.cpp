@@ -1,4 +1,4 @@
-#include "shell/platform/qt/frame_window.h"
+#include "desktop/frame_window.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -17,13 +17,13 @@
 #include <QStatusBar>
 #include <QUrl>
 
-#include "shell/platform/qt/banner.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/recent_files.h"
-#include "shell/platform/qt/results_table.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/qt/text_window.h"
-#include "shell/platform/qt/window_placement.h"
+#include "desktop/banner.h"
+#include "desktop/plot_view.h"
+#include "desktop/recent_files.h"
+#include "desktop/results_table.h"
+#include "desktop/template_dialog.h"
+#include "desktop/text_window.h"
+#include "desktop/window_placement.h"
 
 #ifndef VELOR_VERSION
 #define VELOR_VERSION "unknown"

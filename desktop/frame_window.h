@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "analysis/results_record.h"
-#include "shell/platform/qt/plot_export.h"
-#include "shell/platform/qt/port_trace.h"
+#include "desktop/plot_export.h"
+#include "desktop/port_trace.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/plot_export.h"
+#include "desktop/plot_export.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +10,7 @@
 #include <QPdfWriter>
 #include <string>
 
-#include "shell/platform/qt/plot_painter.h"
+#include "desktop/plot_painter.h"
 
 namespace velor::qt {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "shell/platform/plot_window.h"
+#include "platform/plot_window.h"
 
 namespace velor::qt {
 

@@ -1,11 +1,11 @@
-#include "shell/platform/qt/plot_painter.h"
+#include "desktop/plot_painter.h"
 
 #include <QFont>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
-#include "shell/platform/font_metrics.h"
+#include "platform/font_metrics.h"
 
 namespace velor::qt {
 namespace {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRectF>
 
-#include "shell/platform/plot_window.h"
+#include "platform/plot_window.h"
 
 namespace velor::qt {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/plot_readout.h"
+#include "desktop/plot_readout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <complex>
 #include <optional>
 
-#include "shell/platform/plot_window.h"
-#include "shell/platform/qt/port_trace.h"
+#include "platform/plot_window.h"
+#include "desktop/port_trace.h"
 
 namespace velor::qt {
 

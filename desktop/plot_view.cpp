@@ -1,4 +1,4 @@
-#include "shell/platform/qt/plot_view.h"
+#include "desktop/plot_view.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/platform/qt/plot_painter.h"
-#include "shell/platform/qt/plot_readout.h"
+#include "desktop/plot_painter.h"
+#include "desktop/plot_readout.h"
 
 namespace velor::qt {
 namespace {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "shell/platform/plot_window.h"
-#include "shell/platform/qt/plot_export.h"
-#include "shell/platform/qt/plot_painter.h"
-#include "shell/platform/qt/port_trace.h"
+#include "platform/plot_window.h"
+#include "desktop/plot_export.h"
+#include "desktop/plot_painter.h"
+#include "desktop/port_trace.h"
 
 namespace velor::qt {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/port_trace.h"
+#include "desktop/port_trace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis/results_record.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 
 namespace velor::qt {
 

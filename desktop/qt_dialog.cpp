@@ -1,4 +1,4 @@
-#include "shell/platform/qt/qt_dialog.h"
+#include "desktop/qt_dialog.h"
 
 #include <algorithm>
 #include <utility>

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/qt/gui_thread.h"
-#include "shell/platform/qt/template_dialog.h"
+#include "platform/platform.h"
+#include "desktop/gui_thread.h"
+#include "desktop/template_dialog.h"
 
 namespace velor::qt {
 

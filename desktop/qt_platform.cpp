@@ -1,4 +1,4 @@
-#include "shell/platform/qt/qt_platform.h"
+#include "desktop/qt_platform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,13 +6,13 @@
 #include <chrono>
 #include <ctime>
 
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/qt_dialog.h"
-#include "shell/platform/qt/questions.h"
-#include "shell/platform/qt/recent_files.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/qt/text_window.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_view.h"
+#include "desktop/qt_dialog.h"
+#include "desktop/questions.h"
+#include "desktop/recent_files.h"
+#include "desktop/template_dialog.h"
+#include "desktop/text_window.h"
 
 namespace velor::qt {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/qt/gui_thread.h"
+#include "platform/platform.h"
+#include "desktop/gui_thread.h"
 
 namespace velor::qt {
 

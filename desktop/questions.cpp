@@ -1,4 +1,4 @@
-#include "shell/platform/qt/questions.h"
+#include "desktop/questions.h"
 
 #include <QDir>
 #include <QFile>

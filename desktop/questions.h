@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/recent_files.h"
+#include "desktop/recent_files.h"
 
 #include <QFileInfo>
 #include <QSettings>

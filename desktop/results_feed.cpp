@@ -1,7 +1,7 @@
-#include "shell/platform/qt/results_feed.h"
+#include "desktop/results_feed.h"
 
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/port_trace.h"
+#include "desktop/frame_window.h"
+#include "desktop/port_trace.h"
 
 namespace velor::qt {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/results_record.h"
-#include "shell/platform/qt/gui_thread.h"
-#include "shell/program_state.h"
+#include "desktop/gui_thread.h"
+#include "driver/program_state.h"
 
 namespace velor::qt {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/results_table.h"
+#include "desktop/results_table.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/platform/qt/template_dialog.h"
+#include "desktop/template_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "shell/platform/qt/banner.h"
-#include "shell/platform/qt/dialog_units.h"
-#include "shell/run_settings.h"
+#include "desktop/banner.h"
+#include "desktop/dialog_units.h"
+#include "input/run_settings.h"
 
 namespace velor::qt {
 namespace {

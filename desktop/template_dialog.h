@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/platform.h"
+#include "platform/setup_dialog_template.h"
 
 namespace velor::qt {
 

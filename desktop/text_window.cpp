@@ -1,11 +1,11 @@
-#include "shell/platform/qt/text_window.h"
+#include "desktop/text_window.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextBlock>
 
-#include "shell/platform/display_text.h"
+#include "platform/display_text.h"
 
 namespace velor::qt {
 

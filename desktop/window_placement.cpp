@@ -1,4 +1,4 @@
-#include "shell/platform/qt/window_placement.h"
+#include "desktop/window_placement.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/divori.h"
+#include "driver/divori.h"
 
 #include <algorithm>
 #include <optional>
@@ -7,7 +7,7 @@
 #include "analysis/velor.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
-#include "shell/setup_dialog.h"
+#include "driver/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "shell/platform/platform.h"
-#include "shell/program_state.h"
+#include "platform/platform.h"
+#include "driver/program_state.h"
 
 namespace velor {
 

@@ -6,8 +6,8 @@
 #include "analysis/results_record.h"
 #include "input/measurement_set.h"
 #include "input/reader_state.h"
-#include "shell/file_dialog.h"
-#include "shell/run_settings.h"
+#include "input/file_dialog.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

@@ -1,6 +1,6 @@
-#include "shell/setup_dialog.h"
+#include "driver/setup_dialog.h"
 
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/setup_dialog_template.h"
 #include "text/free_form.h"
 
 namespace velor {

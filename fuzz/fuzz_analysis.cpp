@@ -16,7 +16,7 @@
 #include "fuzz/load_input.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 #include "text/line_sink.h"
 
 using velor::fuzz::Check;

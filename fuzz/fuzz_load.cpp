@@ -13,7 +13,7 @@
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/load_input.h"
 #include "input/reader.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "shell/platform/platform.h"
-#include "shell/platform/plot_window.h"
+#include "platform/platform.h"
+#include "platform/plot_window.h"
 
 namespace velor::fuzz {
 

@@ -20,7 +20,7 @@
 #include "fuzz/scratch_folder.h"
 #include "input/measurement_set.h"
 #include "input/reader.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 
 namespace velor::fuzz {
 

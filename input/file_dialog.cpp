@@ -1,4 +1,4 @@
-#include "shell/file_dialog.h"
+#include "input/file_dialog.h"
 
 namespace velor {
 

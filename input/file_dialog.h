@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace velor {
 

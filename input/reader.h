@@ -2,9 +2,9 @@
 
 #include "input/measurement_set.h"
 #include "input/reader_state.h"
-#include "shell/file_dialog.h"
-#include "shell/platform/platform.h"
-#include "shell/run_settings.h"
+#include "input/file_dialog.h"
+#include "platform/platform.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

@@ -1,4 +1,4 @@
-#include "shell/platform/display_text.h"
+#include "platform/display_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shell/platform/font_metrics.h"
+#include "platform/font_metrics.h"
 
 #include <array>
 #include <cstdint>

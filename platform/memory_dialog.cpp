@@ -1,4 +1,4 @@
-#include "shell/platform/headless/memory_dialog.h"
+#include "platform/memory_dialog.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/platform.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/platform.h"
+#include "platform/setup_dialog_template.h"
 
 namespace velor::platform::headless {
 

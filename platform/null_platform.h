@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace velor::api {
 

@@ -1,12 +1,12 @@
-#include "shell/platform/plot_window.h"
+#include "platform/plot_window.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <utility>
 
-#include "shell/platform/display_text.h"
-#include "shell/platform/font_metrics.h"
+#include "platform/display_text.h"
+#include "platform/font_metrics.h"
 
 namespace velor::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/standard_streams.h"
+#include "platform/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/platform/font_metrics.h"
-#include "shell/platform/plot_window.h"
+#include "platform/font_metrics.h"
+#include "platform/plot_window.h"
 
 namespace velor::platform {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/platform/platform.h"
-#include "shell/run_settings.h"
+#include "platform/platform.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

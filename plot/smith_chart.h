@@ -2,8 +2,8 @@
 
 #include "analysis/analysis_results.h"
 #include "input/measurement_set.h"
-#include "shell/platform/platform.h"
-#include "shell/run_settings.h"
+#include "platform/platform.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

@@ -3,8 +3,8 @@
 #include "analysis/analysis_results.h"
 #include "analysis/velor.h"
 #include "input/measurement_set.h"
-#include "shell/platform/platform.h"
-#include "shell/run_settings.h"
+#include "platform/platform.h"
+#include "input/run_settings.h"
 
 namespace velor {
 

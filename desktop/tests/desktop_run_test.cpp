@@ -2,7 +2,7 @@
 // setup dialog, the file dialogs and the message boxes as a user would, and
 // compares the text window with the headless velor command's output.
 
-#include "shell/platform/qt/desktop_run.h"
+#include "desktop/desktop_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,10 @@
 
 #include "modal_driver.h"
 #include "qt_test_support.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/qt/text_window.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_view.h"
+#include "desktop/template_dialog.h"
+#include "desktop/text_window.h"
 
 namespace velor::qt {
 namespace {

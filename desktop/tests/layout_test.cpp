@@ -11,10 +11,10 @@
 #include <QScrollBar>
 #include <QSettings>
 
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/qt_platform.h"
-#include "shell/platform/qt/window_placement.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_view.h"
+#include "desktop/qt_platform.h"
+#include "desktop/window_placement.h"
 
 namespace velor::qt {
 namespace {

@@ -13,11 +13,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_painter.h"
-#include "shell/platform/qt/plot_readout.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/qt_platform.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_painter.h"
+#include "desktop/plot_readout.h"
+#include "desktop/plot_view.h"
+#include "desktop/qt_platform.h"
 
 namespace velor::qt {
 namespace {

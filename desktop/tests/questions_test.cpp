@@ -10,9 +10,9 @@
 #include <string>
 
 #include "modal_driver.h"
-#include "shell/file_dialog.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/qt_platform.h"
+#include "input/file_dialog.h"
+#include "desktop/frame_window.h"
+#include "desktop/qt_platform.h"
 
 namespace velor::qt {
 namespace {

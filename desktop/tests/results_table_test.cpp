@@ -2,7 +2,7 @@
 // as the analysis reports them; copied as tab-separated text, saved as CSV;
 // a chosen row brings its plot window forward.
 
-#include "shell/platform/qt/results_table.h"
+#include "desktop/results_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/qt_platform.h"
+#include "desktop/frame_window.h"
+#include "desktop/qt_platform.h"
 
 namespace velor::qt {
 namespace {

@@ -27,14 +27,14 @@
 
 #include "modal_driver.h"
 #include "qt_test_support.h"
-#include "shell/platform/qt/desktop_run.h"
-#include "shell/platform/qt/fit_options_dialog.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/recent_files.h"
-#include "shell/platform/qt/results_table.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/qt/text_window.h"
+#include "desktop/desktop_run.h"
+#include "desktop/fit_options_dialog.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_view.h"
+#include "desktop/recent_files.h"
+#include "desktop/results_table.h"
+#include "desktop/template_dialog.h"
+#include "desktop/text_window.h"
 
 namespace velor::qt {
 namespace {

@@ -2,7 +2,7 @@
 // VELOR_SCREENSHOTS names the folder to write them to, on a display of
 // 1600 x 1000 pixels:
 //   VELOR_SCREENSHOTS=docs xvfb-run -a -s "-screen 0 1600x1000x24"
-//     build/shell/platform/qt/tests/velor_qt_tests --gtest_filter='Screenshots.*'
+//     build/desktop/tests/velor_desktop_tests --gtest_filter='Screenshots.*'
 // (one command line).
 
 #include <gtest/gtest.h>
@@ -23,13 +23,13 @@
 
 #include "modal_driver.h"
 #include "qt_test_support.h"
-#include "shell/platform/qt/desktop_run.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_readout.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/results_table.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/qt/text_window.h"
+#include "desktop/desktop_run.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_readout.h"
+#include "desktop/plot_view.h"
+#include "desktop/results_table.h"
+#include "desktop/template_dialog.h"
+#include "desktop/text_window.h"
 
 namespace velor::qt {
 namespace {

@@ -2,7 +2,7 @@
 // puts them, the program's defaults, callbacks from the user's changes only,
 // and the second showing.
 
-#include "shell/setup_dialog.h"
+#include "driver/setup_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 
 #include "modal_driver.h"
 #include "qt_test_support.h"
-#include "shell/platform/qt/dialog_units.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/qt_platform.h"
-#include "shell/platform/qt/template_dialog.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "desktop/dialog_units.h"
+#include "desktop/frame_window.h"
+#include "desktop/qt_platform.h"
+#include "desktop/template_dialog.h"
+#include "platform/setup_dialog_template.h"
 
 namespace velor::qt {
 namespace {

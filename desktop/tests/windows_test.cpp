@@ -18,12 +18,12 @@
 #include <string>
 
 #include "modal_driver.h"
-#include "shell/platform/qt/frame_window.h"
-#include "shell/platform/qt/plot_export.h"
-#include "shell/platform/qt/plot_painter.h"
-#include "shell/platform/qt/plot_view.h"
-#include "shell/platform/qt/qt_platform.h"
-#include "shell/platform/qt/text_window.h"
+#include "desktop/frame_window.h"
+#include "desktop/plot_export.h"
+#include "desktop/plot_painter.h"
+#include "desktop/plot_view.h"
+#include "desktop/qt_platform.h"
+#include "desktop/text_window.h"
 
 namespace velor::qt {
 namespace {

@@ -13,7 +13,7 @@
 #include "analysis/analysis_context.h"
 #include "analysis/complex_arith.h"
 #include "analysis/velor.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 #include "support/scripted_platform.h"
 #include "text/line_sink.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/headless_run.h"
+#include "cli/headless_run.h"
 #include "velor/velor.h"
 
 namespace velor {

@@ -1,4 +1,4 @@
-#include "shell/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/file_clashes.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "cli/file_clashes.h"
+#include "platform/setup_dialog_template.h"
 
 namespace velor {
 namespace {

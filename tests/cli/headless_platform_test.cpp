@@ -1,4 +1,4 @@
-#include "shell/platform/headless/headless_platform.h"
+#include "cli/headless_platform.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/setup_dialog_template.h"
 #include "text/fatal_error.h"
 
 namespace velor::platform::headless {

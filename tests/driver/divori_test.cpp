@@ -1,4 +1,4 @@
-#include "shell/divori.h"
+#include "driver/divori.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/headless/memory_dialog.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/memory_dialog.h"
+#include "platform/setup_dialog_template.h"
 #include "support/scripted_platform.h"
 #include "text/fatal_error.h"
 

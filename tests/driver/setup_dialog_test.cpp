@@ -1,4 +1,4 @@
-#include "shell/setup_dialog.h"
+#include "driver/setup_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/headless/memory_dialog.h"
-#include "shell/platform/setup_dialog_template.h"
+#include "platform/memory_dialog.h"
+#include "platform/setup_dialog_template.h"
 #include "support/scripted_platform.h"
 
 namespace velor {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/headless_run.h"
+#include "cli/headless_run.h"
 
 namespace velor::testing {
 

@@ -19,10 +19,10 @@
 
 #include "hostile/command_run.h"
 #include "hostile/resonator_text.h"
-#include "shell/divori.h"
-#include "shell/platform/headless/memory_dialog.h"
-#include "shell/platform/setup_dialog_template.h"
-#include "shell/program_state.h"
+#include "driver/divori.h"
+#include "platform/memory_dialog.h"
+#include "platform/setup_dialog_template.h"
+#include "driver/program_state.h"
 #include "support/scripted_platform.h"
 #include "text/fatal_error.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "input/reader.h"
-#include "shell/program_state.h"
+#include "driver/program_state.h"
 #include "support/scripted_platform.h"
 
 namespace velor::testing {

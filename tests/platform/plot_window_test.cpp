@@ -1,4 +1,4 @@
-#include "shell/platform/plot_window.h"
+#include "platform/plot_window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "shell/platform/font_metrics.h"
+#include "platform/font_metrics.h"
 
 namespace velor::platform {
 namespace {

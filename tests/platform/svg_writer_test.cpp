@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/plot_window.h"
+#include "platform/plot_window.h"
 
 namespace velor::platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/platform/platform.h"
+#include "platform/platform.h"
 
 namespace velor::testing {
 
