@@ -8,14 +8,10 @@
 #include "analysis/circle_model.h"
 #include "analysis/data_preparation.h"
 #include "analysis/fractional_fit.h"
+#include "text/line_sink.h"
 
 namespace velor {
 namespace {
-
-class DroppedLines final : public text::LineSink {
- public:
-  void WriteLine(std::string_view /*line*/) override {}
-};
 
 // The prepared points of the whole sweep, numbered from 0.
 struct Sweep {
@@ -70,7 +66,7 @@ std::vector<int> ChooseBand(const std::vector<double>& f, double fL, double half
 FitBand NarrowToFitBand(AnalysisContext& ctx, double bandwidths) {
   AnalysisResults& results = ctx.results;
   AnalysisWork& work = ctx.work;
-  DroppedLines dropped;
+  text::DroppedLines dropped;
   AnalysisContext silent{1, ctx.settings, ctx.data, results, work, dropped, dropped};
 
   const Sweep sweep = SaveSweep(results, work);

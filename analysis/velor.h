@@ -4,8 +4,8 @@
 #include "analysis/fit_options.h"
 #include "analysis/record_of.h"
 #include "input/measurement_set.h"
-#include "platform/platform.h"
 #include "input/run_settings.h"
+#include "platform/platform.h"
 #include "text/line_sink.h"
 
 namespace velor {
@@ -20,6 +20,12 @@ class PortPlotter {
  public:
   virtual ~PortPlotter() = default;
   virtual void PlotPort(int iport) = 0;
+};
+
+// Draws nothing (the library, benchmarks).
+class NoPlots final : public PortPlotter {
+ public:
+  void PlotPort(int) override {}
 };
 
 // Analyses the loaded data set: for each port the preparation, the three fit

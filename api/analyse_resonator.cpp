@@ -2,22 +2,12 @@
 #include <stdexcept>
 
 #include "analysis/velor.h"
-#include "platform/null_platform.h"
 #include "driver/program_state.h"
+#include "platform/null_platform.h"
 #include "velor/velor.h"
 
 namespace velor {
 namespace {
-
-class DroppedLines final : public text::LineSink {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
-class NoPlots final : public PortPlotter {
- public:
-  void PlotPort(int) override {}
-};
 
 class Collector final : public ResultsObserver {
  public:
@@ -82,9 +72,9 @@ ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitO
 
   ResonatorResults results;
   Collector collector(results);
-  DroppedLines no_report;
+  text::DroppedLines no_report;
   NoPlots no_plots;
-  api::QuietPlatform platform;
+  platform::NullPlatform platform;
   VELOR(settings.OUTPUTLEVEL, settings, state->measurement, state->results, state->work, no_report,
         platform, no_plots, options, RecordDestination{&collector, 1});
   for (PortRecord& record : results.ports) record.plot_number = 0;

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "analysis/record_of.h"
-#include "platform/null_platform.h"
-#include "input/reader.h"
 #include "driver/program_state.h"
+#include "input/reader.h"
+#include "platform/null_platform.h"
 #include "velor/velor.h"
 
 namespace velor {
@@ -58,7 +58,7 @@ MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
   settings.INPUTTYPE = static_cast<std::int32_t>(type);
   settings.ONEPORT = type != InputType::kTouchstone2;
   settings.TWOPORT = type == InputType::kTouchstone2;
-  api::QuietPlatform platform(path);
+  platform::NullPlatform platform(path);
   LOAD(settings.LOADCANCELLED, settings, state->measurement, state->reader, state->file, platform);
 
   MeasurementFile file;

@@ -7,16 +7,11 @@
 #include <memory>
 
 #include "analysis/velor.h"
-#include "null_platform.h"
 #include "driver/program_state.h"
+#include "platform/null_platform.h"
 #include "text/line_sink.h"
 
 namespace {
-
-class NullPlotter final : public velor::PortPlotter {
- public:
-  void PlotPort(int) override {}
-};
 
 // Counts the report lines and drops them.
 class CountingSink final : public velor::text::LineSink {
@@ -51,8 +46,10 @@ std::unique_ptr<velor::ProgramState> FullPort(int kPoints = 1610) {
 
 void Analyse(benchmark::State& bench, int level, int points = 1610) {
   auto state = FullPort(points);
-  velor::bench::NullPlatform platform;
-  NullPlotter plotter;
+  velor::platform::NullPlatform::Options quiet;
+  quiet.keep_lines = false;
+  velor::platform::NullPlatform platform(quiet);
+  velor::NoPlots plotter;
   CountingSink report;
   for (auto _ : bench) {
     state->settings.NPLOT = 10;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <sstream>
 
-#include "plot/smith_chart.h"
 #include "cli/headless_platform.h"
 #include "platform/plot_window.h"
+#include "plot/smith_chart.h"
 
 namespace velor {
 namespace {

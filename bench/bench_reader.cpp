@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "input/reader.h"
-#include "null_platform.h"
 #include "driver/program_state.h"
+#include "input/reader.h"
+#include "platform/null_platform.h"
 
 namespace {
 
@@ -40,7 +40,11 @@ void Read(benchmark::State& bench, int input_type, bool two_port, int values_per
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.INPUTTYPE = input_type;
   state->settings.TWOPORT = two_port;
-  velor::bench::NullPlatform platform(path);
+  velor::platform::NullPlatform::Options quiet;
+  quiet.files.push_back(path);
+  quiet.repeat_last = true;
+  quiet.keep_lines = false;
+  velor::platform::NullPlatform platform(quiet);
   for (auto _ : bench) {
     velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
                 state->file, platform);

@@ -8,16 +8,11 @@
 #include <random>
 
 #include "analysis/velor.h"
-#include "null_platform.h"
 #include "driver/program_state.h"
+#include "platform/null_platform.h"
 #include "text/line_sink.h"
 
 namespace {
-
-class NullPlotter final : public velor::PortPlotter {
- public:
-  void PlotPort(int) override {}
-};
 
 class DroppedLines final : public velor::text::LineSink {
  public:
@@ -57,8 +52,10 @@ std::unique_ptr<velor::ProgramState> Port1601() {
 
 void Analyse(benchmark::State& bench, const velor::FitOptions& options) {
   auto state = Port1601();
-  velor::bench::NullPlatform platform;
-  NullPlotter plotter;
+  velor::platform::NullPlatform::Options quiet;
+  quiet.keep_lines = false;
+  velor::platform::NullPlatform platform(quiet);
+  velor::NoPlots plotter;
   DroppedLines report;
   for (auto _ : bench) {
     state->settings.NPLOT = 10;

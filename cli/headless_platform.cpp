@@ -60,7 +60,10 @@ std::string PlotFileName(int unit) {
 }
 
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err)
-    : config_(std::move(config)), out_(out), err_(err) {}
+    : DisplayListPlatform(config.write_plots, config.window_width, config.window_height),
+      config_(std::move(config)),
+      out_(out),
+      err_(err) {}
 
 HeadlessPlatform::~HeadlessPlatform() = default;
 
@@ -153,17 +156,10 @@ std::optional<std::string> HeadlessPlatform::AskReportFile() {
   return std::nullopt;
 }
 
-void HeadlessPlatform::WritePlot() {
-  if (!window_) return;
-  // The display list goes as soon as it is written, so memory does not grow
-  // with the number of plots.
-  std::optional<PlotWindow> window;
-  window.swap(window_);
-  if (!config_.write_plots) return;
+void HeadlessPlatform::WindowClosed(const PlotWindow& window) {
   const std::string path =
-      (std::filesystem::path(config_.plot_dir) / PlotFileName(window->unit())).string();
-  const std::string svg = RenderSvg(*window);
-  window.reset();
+      (std::filesystem::path(config_.plot_dir) / PlotFileName(window.unit())).string();
+  const std::string svg = RenderSvg(window);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   bool ok = file != nullptr;
   int error = ok ? 0 : errno;
@@ -183,10 +179,10 @@ void HeadlessPlatform::WritePlot() {
   }
 }
 
-void HeadlessPlatform::Finish() { WritePlot(); }
+void HeadlessPlatform::Finish() { CloseWindow(); }
 
 void HeadlessPlatform::OpenChildWindow(int unit) {
-  WritePlot();
+  CloseWindow();
   if (unit >= 1000 && !told_wide_plot_numbers_) {
     // The report and the plot keep their three-digit fields; say where the
     // full numbers are, so a report's "***" can be matched to its file.
@@ -199,61 +195,7 @@ void HeadlessPlatform::OpenChildWindow(int unit) {
   }
   // Without plot files nobody sees the window: no window, and every drawing
   // call does nothing.
-  if (config_.write_plots) window_.emplace(unit, config_.window_width, config_.window_height);
-}
-
-bool HeadlessPlatform::ConfigureWindow(const WindowConfig& config) {
-  return window_ && window_->Configure(config);
-}
-
-bool HeadlessPlatform::QueryWindow(WindowConfig& config) {
-  return window_ && window_->Query(config);
-}
-
-bool HeadlessPlatform::SetWindowListMenu(int position) { return position >= 1; }
-
-std::uint32_t HeadlessPlatform::SetBackColour(std::uint32_t rgb) {
-  return window_ ? window_->SetBackColour(rgb) : 0;
-}
-
-std::uint32_t HeadlessPlatform::SetDrawColour(std::uint32_t rgb) {
-  return window_ ? window_->SetDrawColour(rgb) : 0;
-}
-
-void HeadlessPlatform::ClearWindow(int area) {
-  if (window_) window_->Clear(area);
-}
-
-void HeadlessPlatform::SetViewArea(std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                                   std::int16_t y2) {
-  if (window_) window_->SetViewArea(x1, y1, x2, y2);
-}
-
-bool HeadlessPlatform::SetWorldCoords(bool invert, double x1, double y1, double x2, double y2) {
-  return window_ && window_->SetWorldCoords(invert, x1, y1, x2, y2);
-}
-
-void HeadlessPlatform::MovePen(double x, double y) {
-  if (window_) window_->MovePen(x, y);
-}
-
-bool HeadlessPlatform::DrawLineTo(double x, double y) {
-  return window_ && window_->DrawLineTo(x, y);
-}
-
-bool HeadlessPlatform::DrawEllipse(std::int16_t control, double x1, double y1, double x2,
-                                   double y2) {
-  return window_ && window_->DrawEllipse(control, x1, y1, x2, y2);
-}
-
-int HeadlessPlatform::LoadFontList() { return PlotWindow::LoadFontList(); }
-
-int HeadlessPlatform::PickFont(std::string_view options) {
-  return window_ ? window_->PickFont(options) : -1;
-}
-
-void HeadlessPlatform::DrawTextAt(std::string_view text) {
-  if (window_) window_->DrawTextAt(text);
+  OpenWindow(unit);
 }
 
 LocalDateTime HeadlessPlatform::LocalTime() {

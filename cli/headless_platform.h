@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/dialog_actions.h"
+#include "platform/display_list_platform.h"
 #include "platform/platform.h"
 #include "platform/plot_window.h"
 
@@ -39,7 +40,7 @@ std::string PlotFileName(int unit);
 // The platform without a screen: the text window is `out`, message boxes go
 // to `err` with the answer taken, dialogs are answered from the
 // configuration, and each plot window is written as an SVG file.
-class HeadlessPlatform final : public Platform {
+class HeadlessPlatform final : public DisplayListPlatform {
  public:
   HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err);
   ~HeadlessPlatform() override;
@@ -65,25 +66,11 @@ class HeadlessPlatform final : public Platform {
   std::optional<std::string> AskReportFile() override;
 
   void OpenChildWindow(int unit) override;
-  bool ConfigureWindow(const WindowConfig& config) override;
-  bool QueryWindow(WindowConfig& config) override;
-  bool SetWindowListMenu(int position) override;
-  std::uint32_t SetBackColour(std::uint32_t rgb) override;
-  std::uint32_t SetDrawColour(std::uint32_t rgb) override;
-  void ClearWindow(int area) override;
-  void SetViewArea(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) override;
-  bool SetWorldCoords(bool invert, double x1, double y1, double x2, double y2) override;
-  void MovePen(double x, double y) override;
-  bool DrawLineTo(double x, double y) override;
-  bool DrawEllipse(std::int16_t control, double x1, double y1, double x2, double y2) override;
-  int LoadFontList() override;
-  int PickFont(std::string_view options) override;
-  void DrawTextAt(std::string_view text) override;
   LocalDateTime LocalTime() override;
 
  private:
-  // Writes the open plot window, if any, and drops its display list.
-  void WritePlot();
+  // Writes the closed plot window as plot-NN.svg.
+  void WindowClosed(const PlotWindow& window) override;
   void ReportUnappliedActions();
 
   HeadlessConfig config_;
@@ -99,7 +86,6 @@ class HeadlessPlatform final : public Platform {
   bool told_wide_plot_numbers_ = false;
   int text_window_error_ = 0;
   std::optional<ActionUser> dialog_user_;
-  std::optional<PlotWindow> window_;
 };
 
 }  // namespace velor::platform::headless

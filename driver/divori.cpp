@@ -5,12 +5,13 @@
 #include <string>
 
 #include "analysis/velor.h"
+#include "driver/setup_dialog.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
-#include "driver/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"
+#include "text/line_sink.h"
 #include "text/line_source.h"
 #include "text/report_file.h"
 
@@ -22,12 +23,6 @@ namespace {
 constexpr std::string_view kAboutText =
     "VELOR FOR WINDOWS\n"
     "Q factor of microwave resonators from reflection data.";
-
-// The report when no report file was asked for.
-class DroppedLines final : public text::LineSink {
- public:
-  void WriteLine(std::string_view /*line*/) override {}
-};
 
 // One free-form line holding the label and the full-width field as one text.
 void Echo(text::LineSink& window, std::string_view label, std::string_view field) {
@@ -105,7 +100,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
 
   settings.OUTPUTLEVEL = OutputLevelOf(settings.OUTPUTTEXT, settings.OUTPUTLEVEL);
   text::ReportFile report_file;
-  DroppedLines no_report;
+  text::DroppedLines no_report;
   text::LineSink& report =
       settings.OUTPUTLEVEL >= 2 ? static_cast<text::LineSink&>(report_file) : no_report;
   if (settings.OUTPUTLEVEL >= 2) {

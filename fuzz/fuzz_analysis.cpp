@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!velor::fuzz::DecodeLoadInput(data, size, input)) return 0;
 
   auto state = std::make_unique<velor::ProgramState>();
-  velor::fuzz::FuzzPlatform platform;
-  velor::fuzz::PrepareRun(input, *state, platform);
+  velor::fuzz::FuzzPlatform platform(velor::fuzz::Answers(input));
+  velor::fuzz::PrepareRun(input, *state);
   velor::SmithChartPlotter plotter(platform, state->settings, state->measurement, state->results);
   velor::text::LineCollector report;
   const int data_sets = input.two_data_sets ? 2 : 1;

@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "driver/program_state.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/scratch_folder.h"
 #include "input/measurement_set.h"
 #include "input/reader.h"
-#include "driver/program_state.h"
 
 namespace velor::fuzz {
 
@@ -69,21 +69,26 @@ inline bool DecodeLoadInput(const std::uint8_t* data, std::size_t size, LoadInpu
   return true;
 }
 
-// Sets up the run settings and the platform's answers for the input.
-inline void PrepareRun(const LoadInput& input, ProgramState& state, FuzzPlatform& platform) {
+// Sets up the run settings for the input.
+inline void PrepareRun(const LoadInput& input, ProgramState& state) {
   RunSettings& settings = state.settings;
   settings.INPUTTYPE = input.input_type;
   settings.ONEPORT = !input.two_port;
   settings.TWOPORT = input.two_port;
   settings.RC = input.rc;
   settings.NPLOT = 10;
-  platform.retries_left = input.retry_once ? 1 : 0;
-  // Port 1, port 2, and again after a Retry or for a second data set; then
-  // the dialog is cancelled.
+}
+
+// The platform's answers for the input: port 1, port 2, and again after a
+// Retry or for a second data set; then the file dialog is cancelled.
+inline platform::NullPlatform::Options Answers(const LoadInput& input) {
+  platform::NullPlatform::Options answers;
+  answers.retries = input.retry_once ? 1 : 0;
   for (int i = 0; i < 3; ++i) {
-    platform.file_answers.push_back(input.file1);
-    platform.file_answers.push_back(input.file2);
+    answers.files.push_back(input.file1);
+    answers.files.push_back(input.file2);
   }
+  return answers;
 }
 
 // What LOAD leaves must hold whatever the file held.

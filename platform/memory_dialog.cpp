@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velor::platform::headless {
+namespace velor::platform {
 
 MemoryDialog::MemoryDialog(std::span<const ControlTemplate> controls, User user)
     : user_(std::move(user)) {
@@ -143,4 +143,4 @@ std::vector<std::string> MemoryDialog::ItemsOf(int control) const {
   return c == nullptr ? std::vector<std::string>() : c->items;
 }
 
-}  // namespace velor::platform::headless
+}  // namespace velor::platform

@@ -10,7 +10,7 @@
 #include "platform/platform.h"
 #include "platform/setup_dialog_template.h"
 
-namespace velor::platform::headless {
+namespace velor::platform {
 
 // A dialog held in memory, for front ends without a screen and for tests:
 // its controls keep their texts, list items, selected and enabled states and
@@ -74,4 +74,4 @@ class MemoryDialog final : public Dialog {
   int showings_ = 0;
 };
 
-}  // namespace velor::platform::headless
+}  // namespace velor::platform

@@ -1,56 +1,59 @@
 #pragma once
 
-#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/display_list_platform.h"
 
-namespace velor::api {
+namespace velor::platform {
 
-// The platform under the library: shows and draws nothing, keeps the text
-// lines and message-box texts as values, answers the file dialog with one
-// path and every message box with Abort. The clock is read but not shown.
-class QuietPlatform final : public platform::Platform {
+// The platform that shows nothing, under the library, the benchmarks and the
+// fuzz targets. It keeps the text-window lines and message-box texts as
+// values; answers the file dialogs from a queue of paths and then cancels
+// (or repeats the last); answers the read-error box Retry while retries are left and then Abort,
+// and every question No; has no setup dialog and a fixed clock. Plot windows
+// are kept as display lists only when asked for.
+class NullPlatform : public DisplayListPlatform {
  public:
-  explicit QuietPlatform(std::string file = {}) : file_(std::move(file)) {}
+  struct Options {
+    std::deque<std::string> files;  // the file dialogs' answers, then: cancel
+    bool repeat_last = false;       // once the queue is down to one, answer it for ever
+    int retries = 0;                // Retry answers to the read-error box before Abort
+    bool keep_lines = true;         // keep the text-window lines and box texts
+    bool keep_plots = false;        // draw plot windows into display lists
+  };
 
-  void WriteTextLine(std::string_view line) override { lines.emplace_back(line); }
+  NullPlatform() : NullPlatform(Options{}) {}
+  explicit NullPlatform(Options options);
+  // Answers every file dialog with `file`.
+  explicit NullPlatform(std::string file) : NullPlatform(Repeating(std::move(file))) {}
+
+  void WriteTextLine(std::string_view line) override;
   int SetAboutText(std::string_view) override { return 0; }
-  int ShowMessageBox(std::string_view text, std::string_view, int) override {
-    boxes.emplace_back(text);
-    return platform::kAbort;
-  }
-  std::unique_ptr<platform::Dialog> LoadDialog(int) override { return nullptr; }
-  std::optional<std::string> OpenFileDialog(const platform::OpenFileRequest&) override {
-    return file_;
-  }
+  int ShowMessageBox(std::string_view text, std::string_view caption, int style) override;
+  std::unique_ptr<Dialog> LoadDialog(int) override { return nullptr; }
+  std::optional<std::string> OpenFileDialog(const OpenFileRequest& request) override;
   std::optional<std::string> AskReportFile() override { return std::nullopt; }
-  void OpenChildWindow(int) override {}
-  bool ConfigureWindow(const platform::WindowConfig&) override { return true; }
-  bool QueryWindow(platform::WindowConfig&) override { return true; }
-  bool SetWindowListMenu(int) override { return true; }
-  std::uint32_t SetBackColour(std::uint32_t) override { return 0; }
-  std::uint32_t SetDrawColour(std::uint32_t) override { return 0; }
-  void ClearWindow(int) override {}
-  void SetViewArea(std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {}
-  bool SetWorldCoords(bool, double, double, double, double) override { return true; }
-  void MovePen(double, double) override {}
-  bool DrawLineTo(double, double) override { return true; }
-  bool DrawEllipse(std::int16_t, double, double, double, double) override { return true; }
-  int LoadFontList() override { return 1; }
-  int PickFont(std::string_view) override { return 0; }
-  void DrawTextAt(std::string_view) override {}
-  platform::LocalDateTime LocalTime() override { return {}; }
+  LocalDateTime LocalTime() override { return {2026, 12, 16, 9, 5, 7, 0}; }
 
-  std::vector<std::string> lines;
-  std::vector<std::string> boxes;
+  std::vector<std::string> lines;  // the text window, when kept
+  std::vector<std::string> boxes;  // the message boxes' texts, when kept
+  int message_boxes = 0;           // boxes shown
+  int file_dialogs = 0;            // file dialogs shown
 
  private:
-  std::string file_;
+  static Options Repeating(std::string file) {
+    Options options;
+    options.files.push_back(std::move(file));
+    options.repeat_last = true;
+    return options;
+  }
+
+  Options options_;
 };
 
-}  // namespace velor::api
+}  // namespace velor::platform

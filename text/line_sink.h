@@ -14,6 +14,12 @@ class LineSink {
   virtual void WriteLine(std::string_view line) = 0;
 };
 
+// Drops every line (a report nobody reads).
+class DroppedLines final : public LineSink {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
 // Collects lines in memory (tests, fixed-length text buffers).
 class LineCollector final : public LineSink {
  public:

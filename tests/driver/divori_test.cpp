@@ -21,7 +21,7 @@ namespace velor {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::headless::MemoryDialog;
+using platform::MemoryDialog;
 namespace setup = platform::setup;
 
 // A one-port resonator near critical coupling, QL 1000 at 1 GHz, as

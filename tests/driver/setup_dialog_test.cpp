@@ -14,7 +14,7 @@
 namespace velor {
 namespace {
 
-using platform::headless::MemoryDialog;
+using platform::MemoryDialog;
 namespace setup = platform::setup;
 
 // What the user sees when a showing opens: the two edits' states and texts.

@@ -30,7 +30,7 @@ namespace velor::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using platform::headless::MemoryDialog;
+using platform::MemoryDialog;
 namespace setup = platform::setup;
 
 TEST(ReportOnAFullDisk, EndsTheRunNamingTheFileAndTheReason) {
