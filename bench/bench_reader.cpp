@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "driver/program_state.h"
 #include "input/reader.h"
 #include "null_platform.h"
-#include "driver/program_state.h"
 
 namespace {
 
@@ -41,12 +41,17 @@ void Read(benchmark::State& bench, int input_type, bool two_port, int values_per
   state->settings.INPUTTYPE = input_type;
   state->settings.TWOPORT = two_port;
   velor::bench::NullPlatform platform(path);
+  const velor::RefusalQuestion give_up = [](const velor::FileRefusal&) {
+    return velor::AfterRefusal::kGiveUp;
+  };
+  bool read = true;
   for (auto _ : bench) {
-    velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
-                state->file, platform);
+    read = velor::LOAD(state->settings, state->measurement, state->reader, state->file, platform,
+                       give_up)
+               .read();
     benchmark::DoNotOptimize(state->measurement.PORTDATA[1].NPOINTS);
   }
-  if (state->settings.LOADCANCELLED || state->measurement.PORTDATA[1].NPOINTS != points) {
+  if (!read || state->measurement.PORTDATA[1].NPOINTS != points) {
     bench.SkipWithError("the file was not read whole");
   }
   // Bytes of the file per load, though a two-port load reads the file once

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/velor.h"
+#include "driver/read_error_box.h"
+#include "driver/setup_dialog.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
-#include "driver/setup_dialog.h"
 #include "text/fatal_error.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"
@@ -93,10 +95,10 @@ void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
 
 }  // namespace
 
-void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
+RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
   RunSettings& settings = state.settings;
   DODIALOG(settings, platform);
-  if (settings.SETUPCANCELLED) return;
+  if (settings.SETUPCANCELLED) return {};
 
   platform.SetAboutText(kAboutText);
   platform::TextWindowSink window(platform);
@@ -119,10 +121,16 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
   settings.NPLOT = first_plot;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
   RecordDestination records{state.results_observer, 0};
+  const RefusalQuestion ask = [&platform](const FileRefusal& refusal) {
+    return AskAfterRefusal(refusal, platform);
+  };
   try {
     for (;;) {
-      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
-      if (settings.LOADCANCELLED) return;
+      LoadOutcome load = LOAD(settings, state.measurement, state.reader, state.file, platform, ask);
+      if (!load.read()) {
+        settings.LOADCANCELLED = true;
+        return {std::move(load.refusal)};
+      }
       ++records.data_set;
       EchoPlotNumbers(settings, window);
       if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
@@ -141,6 +149,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
     throw;
   }
   report_file.Close();
+  return {};
 }
 
 }  // namespace velor
