@@ -11,7 +11,7 @@
 namespace velor {
 namespace {
 
-// What the reader said, one text per message: the free-form writer opens
+// What the reader echoed, one text per message: the free-form writer opens
 // each line with a blank and wraps a text at 79 columns onto further lines,
 // which are joined again here.
 std::vector<std::string> Messages(const std::vector<std::string>& lines) {
@@ -59,19 +59,21 @@ MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
   settings.ONEPORT = type != InputType::kTouchstone2;
   settings.TWOPORT = type == InputType::kTouchstone2;
   platform::NullPlatform platform(path);
-  LOAD(settings.LOADCANCELLED, settings, state->measurement, state->reader, state->file, platform);
+  // A refused file is given up at once: there is no one to choose another.
+  const RefusalQuestion give_up = [](const FileRefusal&) { return AfterRefusal::kGiveUp; };
+  const LoadOutcome load =
+      LOAD(settings, state->measurement, state->reader, state->file, platform, give_up);
 
   MeasurementFile file;
   file.messages = Messages(platform.lines);
-  if (settings.LOADCANCELLED) {
-    // The reader names the fault on the text window before its box, when it
-    // knows more than that the data could not be read.
-    const bool named = !platform.boxes.empty() && !file.messages.empty() &&
-                       !file.messages.back().starts_with("INPUT PORT");
-    file.error = named ? file.messages.back()
-                       : (platform.boxes.empty() ? std::string("file loading was cancelled")
-                                                 : platform.boxes.back());
-    if (!platform.boxes.empty() && named) file.error += " (" + platform.boxes.back() + ")";
+  if (load.end == LoadEnd::kRefused) {
+    const FileRefusal& refusal = *load.refusal;
+    file.error = ReadError{refusal.path, refusal.line, refusal.reason, refusal.Message()};
+    return file;
+  }
+  if (load.end == LoadEnd::kCancelled) {
+    // Only an empty path leaves the file dialog without a choice.
+    file.error = ReadError{path, 0, "file loading was cancelled", "file loading was cancelled"};
     return file;
   }
   const int ports = settings.TWOPORT ? 2 : 1;

@@ -45,12 +45,17 @@ void Read(benchmark::State& bench, int input_type, bool two_port, int values_per
   quiet.repeat_last = true;
   quiet.keep_lines = false;
   velor::platform::NullPlatform platform(quiet);
+  const velor::RefusalQuestion give_up = [](const velor::FileRefusal&) {
+    return velor::AfterRefusal::kGiveUp;
+  };
+  bool read = true;
   for (auto _ : bench) {
-    velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
-                state->file, platform);
+    read = velor::LOAD(state->settings, state->measurement, state->reader, state->file, platform,
+                       give_up)
+               .read();
     benchmark::DoNotOptimize(state->measurement.PORTDATA[1].NPOINTS);
   }
-  if (state->settings.LOADCANCELLED || state->measurement.PORTDATA[1].NPOINTS != points) {
+  if (!read || state->measurement.PORTDATA[1].NPOINTS != points) {
     bench.SkipWithError("the file was not read whole");
   }
   // Bytes of the file per load, though a two-port load reads the file once

@@ -92,12 +92,10 @@ int HeadlessPlatform::ShowMessageBox(std::string_view text, std::string_view cap
   if (style == kYesNo) {
     // "Load another input data?": yes while files remain.
     answer = next_file_ < config_.files.size() ? kYes : kNo;
-    read_error_pending_ = false;
   } else if (style == kAbortRetryIgnore) {
     // Retry takes the next file; when the program asks for none, give up.
     answer = config_.retry_on_read_error && !retried_same_file_ ? kRetry : kAbort;
     retried_same_file_ = answer == kRetry;
-    read_error_pending_ = true;
   }
   err_ << caption << ": " << text << " [" << ButtonName(answer) << "]\n";
   return answer;

@@ -51,9 +51,6 @@ class HeadlessPlatform final : public DisplayListPlatform {
 
   // The About-box text last set.
   const std::string& about_text() const { return about_text_; }
-  // True when a read error was answered and no data set was analysed after
-  // it: the run ended at a file that could not be read.
-  bool ended_at_read_error() const { return read_error_pending_; }
   // The system's reason (errno) of the first text-window line that could
   // not be written to `out`; 0 while all were.
   int text_window_error() const { return text_window_error_; }
@@ -78,7 +75,6 @@ class HeadlessPlatform final : public DisplayListPlatform {
   std::ostream& err_;
   std::string about_text_;
   std::size_t next_file_ = 0;
-  bool read_error_pending_ = false;
   // A Retry was answered and no file has been asked for since: the program
   // reads the same file again (port 2 of a two-port Touchstone file), so
   // another Retry would loop for ever.

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "results/results_file.h"
 #include "cli/command_line.h"
-#include "driver/divori.h"
 #include "cli/file_clashes.h"
+#include "driver/divori.h"
 #include "driver/program_state.h"
+#include "results/results_file.h"
 #include "text/fatal_error.h"
 
 namespace velor {
@@ -70,13 +70,14 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   }
   platform::headless::HeadlessPlatform platform(std::move(line.config), out, err);
   int status = 0;
+  RunEnd end;
   auto fail = [&](std::string_view reason) {
     out.flush();
     if (status == 0) err << "velor: " << reason << '\n';
     status = 1;
   };
   try {
-    DIVORI(*state, platform);
+    end = DIVORI(*state, platform);
   } catch (const FatalError& e) {
     fail(e.what());
   } catch (const std::exception& e) {
@@ -96,11 +97,10 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   } catch (const FatalError& e) {
     fail(e.what());
   }
-  if (platform.ended_at_read_error()) {
+  if (end.refusal) {
     // The file, the line and the reason on a line of their own.
-    const std::string& why = state->reader.refusal;
-    fail("the run ended at a measurement file that could not be read" +
-         (why.empty() ? std::string() : "\nvelor: " + why));
+    fail("the run ended at a measurement file that could not be read\nvelor: " +
+         end.refusal->Message());
   }
   // Text-window lines that never reached standard output (a full disk, a
   // closed pipe) make the run a failure, not a silent success.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/velor.h"
+#include "driver/read_error_box.h"
 #include "driver/setup_dialog.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
@@ -88,10 +90,10 @@ void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
 
 }  // namespace
 
-void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
+RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
   RunSettings& settings = state.settings;
   DODIALOG(settings, platform);
-  if (settings.SETUPCANCELLED) return;
+  if (settings.SETUPCANCELLED) return {};
 
   platform.SetAboutText(kAboutText);
   platform::TextWindowSink window(platform);
@@ -114,10 +116,16 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
   settings.NPLOT = first_plot;
   SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
   RecordDestination records{state.results_observer, 0};
+  const RefusalQuestion ask = [&platform](const FileRefusal& refusal) {
+    return AskAfterRefusal(refusal, platform);
+  };
   try {
     for (;;) {
-      LOAD(settings.LOADCANCELLED, settings, state.measurement, state.reader, state.file, platform);
-      if (settings.LOADCANCELLED) return;
+      LoadOutcome load = LOAD(settings, state.measurement, state.reader, state.file, platform, ask);
+      if (!load.read()) {
+        settings.LOADCANCELLED = true;
+        return {std::move(load.refusal)};
+      }
       ++records.data_set;
       EchoPlotNumbers(settings, window);
       if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
@@ -136,6 +144,7 @@ void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t firs
     throw;
   }
   report_file.Close();
+  return {};
 }
 
 }  // namespace velor

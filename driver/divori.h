@@ -1,11 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-#include "platform/platform.h"
 #include "driver/program_state.h"
+#include "input/file_refusal.h"
+#include "platform/platform.h"
 
 namespace velor {
+
+// How a run ended, when it ended without FatalError.
+struct RunEnd {
+  // The refused file the run ended at: the last one refused in the load that
+  // ended the run, whether given up on or read again from a file choice that
+  // was then cancelled. None when the run ended otherwise.
+  std::optional<FileRefusal> refusal;
+};
 
 // The program's run: the setup dialog, the echo of the settings, the report
 // file, then one data set per pass (load, analyse, "Load another input
@@ -14,6 +24,6 @@ namespace velor {
 // written, a characteristic impedance that is not a number); what was written
 // to the report before stays in the file. Plots are numbered from
 // `first_plot`: 10, or where an earlier run in the same windows stopped.
-void DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot = 10);
+RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot = 10);
 
 }  // namespace velor

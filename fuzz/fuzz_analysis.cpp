@@ -11,12 +11,13 @@
 #include <memory>
 
 #include "analysis/velor.h"
+#include "driver/program_state.h"
+#include "driver/read_error_box.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/load_input.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
-#include "driver/program_state.h"
 #include "text/line_sink.h"
 
 using velor::fuzz::Check;
@@ -31,11 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velor::SmithChartPlotter plotter(platform, state->settings, state->measurement, state->results);
   velor::text::LineCollector report;
   const int data_sets = input.two_data_sets ? 2 : 1;
+  // Read errors are shown and answered as the driver does.
+  const velor::RefusalQuestion ask = [&platform](const velor::FileRefusal& refusal) {
+    return velor::AskAfterRefusal(refusal, platform);
+  };
   for (int i = 0; i < data_sets; ++i) {
     velor::RunSettings& settings = state->settings;
-    velor::LOAD(settings.LOADCANCELLED, settings, state->measurement, state->reader, state->file,
-                platform);
-    if (settings.LOADCANCELLED) break;
+    if (!velor::LOAD(settings, state->measurement, state->reader, state->file, platform, ask)
+             .read()) {
+      settings.LOADCANCELLED = true;
+      break;
+    }
     velor::fuzz::CheckLoaded(*state);
 
     const int nplot = settings.NPLOT;

@@ -10,10 +10,11 @@
 #include <memory>
 #include <system_error>
 
+#include "driver/program_state.h"
+#include "driver/read_error_box.h"
 #include "fuzz/fuzz_platform.h"
 #include "fuzz/load_input.h"
 #include "input/reader.h"
-#include "driver/program_state.h"
 
 namespace {
 
@@ -37,9 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velor::fuzz::PrepareRun(input, *state);
   const long open_before = OpenFiles();
   const int loads = input.two_data_sets ? 2 : 1;
+  // Read errors are shown and answered as the driver does.
+  const velor::RefusalQuestion ask = [&platform](const velor::FileRefusal& refusal) {
+    return velor::AskAfterRefusal(refusal, platform);
+  };
   for (int i = 0; i < loads && !state->settings.LOADCANCELLED; ++i) {
-    velor::LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
-                state->file, platform);
+    if (!velor::LOAD(state->settings, state->measurement, state->reader, state->file, platform, ask)
+             .read()) {
+      state->settings.LOADCANCELLED = true;
+    }
     velor::fuzz::CheckLoaded(*state);
     // No measurement file stays open once LOAD returns.
     velor::fuzz::Check(OpenFiles() == open_before, "LOAD left a file open");

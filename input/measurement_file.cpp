@@ -21,29 +21,25 @@ std::string SizeText(std::size_t bytes) { return std::to_string(bytes >> 20) + "
 
 }  // namespace
 
-bool MeasurementFileText::Read(const std::string& path) {
-  text_.clear();
-  error_.clear();
-  error_line_ = 0;
+Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
   errno = 0;
   const std::unique_ptr<std::FILE, CloseFile> file(std::fopen(path.c_str(), "rb"));
   if (!file) {
-    error_ = std::string("cannot open the file: ") + std::strerror(errno != 0 ? errno : ENOENT);
-    return false;
+    return Refusal{
+        0, std::string("cannot open the file: ") + std::strerror(errno != 0 ? errno : ENOENT)};
   }
+  std::string text;
   struct stat status {};
   if (::fstat(::fileno(file.get()), &status) == 0) {
     if (S_ISDIR(status.st_mode)) {
-      error_ = std::string("cannot open the file: ") + std::strerror(EISDIR);
-      return false;
+      return Refusal{0, std::string("cannot open the file: ") + std::strerror(EISDIR)};
     }
     // A plain file says its size before anything is read.
     if (S_ISREG(status.st_mode)) {
       if (static_cast<std::uint64_t>(status.st_size) > kMaxMeasurementFileBytes) {
-        error_ = "the file is larger than " + SizeText(kMaxMeasurementFileBytes);
-        return false;
+        return Refusal{0, "the file is larger than " + SizeText(kMaxMeasurementFileBytes)};
       }
-      text_.reserve(static_cast<std::size_t>(status.st_size) + kBlock);
+      text.reserve(static_cast<std::size_t>(status.st_size) + kBlock);
     }
   }
 
@@ -52,38 +48,32 @@ bool MeasurementFileText::Read(const std::string& path) {
   std::size_t line_start = 0;
   std::int64_t lines = 1;
   for (;;) {
-    const std::size_t old_size = text_.size();
-    text_.resize(old_size + kBlock);
+    const std::size_t old_size = text.size();
+    text.resize(old_size + kBlock);
     errno = 0;
-    const std::size_t got = std::fread(text_.data() + old_size, 1, kBlock, file.get());
-    text_.resize(old_size + got);
-    const char* const end = text_.data() + text_.size();
-    for (const char* p = text_.data() + old_size;
+    const std::size_t got = std::fread(text.data() + old_size, 1, kBlock, file.get());
+    text.resize(old_size + got);
+    const char* const end = text.data() + text.size();
+    for (const char* p = text.data() + old_size;
          (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
          nullptr;
          ++p) {
-      line_start = static_cast<std::size_t>(p - text_.data()) + 1;
+      line_start = static_cast<std::size_t>(p - text.data()) + 1;
       ++lines;
     }
-    if (text_.size() - line_start > kMaxMeasurementLineBytes) {
-      error_ = "a line longer than " + SizeText(kMaxMeasurementLineBytes);
-      error_line_ = lines;
-      text_ = std::string();
-      return false;
+    if (text.size() - line_start > kMaxMeasurementLineBytes) {
+      return Refusal{lines, "a line longer than " + SizeText(kMaxMeasurementLineBytes)};
     }
-    if (text_.size() > kMaxMeasurementFileBytes) {
-      error_ = "the file is larger than " + SizeText(kMaxMeasurementFileBytes);
-      text_ = std::string();
-      return false;
+    if (text.size() > kMaxMeasurementFileBytes) {
+      return Refusal{0, "the file is larger than " + SizeText(kMaxMeasurementFileBytes)};
     }
     if (got < kBlock) break;
   }
   if (std::ferror(file.get()) != 0) {
-    error_ = std::string("cannot read the file: ") + std::strerror(errno != 0 ? errno : EIO);
-    text_ = std::string();
-    return false;
+    return Refusal{0,
+                   std::string("cannot read the file: ") + std::strerror(errno != 0 ? errno : EIO)};
   }
-  return true;
+  return text;
 }
 
 bool TextLines::Next(std::string_view& line) {

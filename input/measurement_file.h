@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "text/line_source.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -15,25 +16,12 @@ namespace velor {
 inline constexpr std::size_t kMaxMeasurementFileBytes = std::size_t{256} << 20;
 inline constexpr std::size_t kMaxMeasurementLineBytes = std::size_t{1} << 20;
 
-// A measurement file read whole, once, into memory: a pipe or a FIFO works
+// Reads a measurement file whole, once, into memory: a pipe or a FIFO works
 // like a plain file, and reading it again from its first line opens nothing.
-class MeasurementFileText {
- public:
-  // Reads the file. On failure returns false, error() says why and line() is
-  // the line it concerns (0 when none): a file that cannot be opened or read,
-  // one larger than kMaxMeasurementFileBytes, a line longer than
-  // kMaxMeasurementLineBytes.
-  bool Read(const std::string& path);
-
-  std::string_view text() const { return text_; }
-  const std::string& error() const { return error_; }
-  std::int64_t error_line() const { return error_line_; }
-
- private:
-  std::string text_;
-  std::string error_;
-  std::int64_t error_line_ = 0;
-};
+// Refused (with the line concerned, where there is one): a file that cannot
+// be opened or read, one larger than kMaxMeasurementFileBytes, a line longer
+// than kMaxMeasurementLineBytes.
+Outcome<std::string> ReadMeasurementFileText(const std::string& path);
 
 // The lines of a text held elsewhere, counted from 1; Rewind starts over at
 // the first line. A line end is LF, CR LF or a CR that ends the last line.

@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "input/data_file_name.h"
 #include "input/data_lines.h"
 #include "input/header_scan.h"
 #include "input/measurement_file.h"
-#include "input/refusal_text.h"
 #include "input/touchstone_reader.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"
@@ -20,50 +21,20 @@ namespace {
 
 // Everything one call of LOAD works on.
 struct Load {
-  bool& LOADCANCELLED;
   const RunSettings& settings;
   MeasurementData& data;
   ReaderState& reader;
   FileChoice& file;
   platform::Platform& platform;
+  const RefusalQuestion& ask;
   platform::TextWindowSink window;
+  // The last file refused in this load.
+  std::optional<FileRefusal> refusal;
 };
 
 void Say(Load& load, std::string_view text) { text::WriteFreeForm(load.window, {text}); }
 
 bool IsTouchstoneType(int input_type) { return input_type == 4 || input_type == 5; }
-
-// Why an attempt to read a port's file failed.
-struct Failure {
-  // What the text window shows; empty for the plain read error of a
-  // plain-column file, which only the message box reports, as it always has.
-  std::string shown;
-  // The file's path, the line and the reason, for the command's closing
-  // message.
-  std::string whole;
-};
-
-Failure FailureOf(std::string_view path, std::int64_t line, std::string_view reason,
-                  bool shown = true) {
-  const std::string name = std::filesystem::path(std::string(path)).filename().string();
-  // Before the file-name echo the path is named whole; after it the name is
-  // enough.
-  const bool named_before = line == 0;
-  return {shown ? RefusalText(named_before ? path : name, line, reason) : std::string(),
-          RefusalText(path, line, reason)};
-}
-
-// Shows the failure and the read-error box. True when the user asks to read
-// the port again (Retry or Ignore); otherwise the load is cancelled.
-bool RetryAfter(Load& load, const Failure& failure) {
-  load.reader.refusal = failure.whole;
-  if (!failure.shown.empty()) SayWrapped(load.window, failure.shown);
-  const int answer = load.platform.ShowMessageBox("ERROR READING INPUT DATA", "VUVARA message",
-                                                  platform::kAbortRetryIgnore);
-  if (answer == platform::kRetry || answer == platform::kIgnore) return true;
-  load.LOADCANCELLED = true;
-  return false;
-}
 
 // Whether port 1's file also gives port 2 (S22 of one two-port file).
 bool BothPortsFromOneFile(const RunSettings& settings) {
@@ -117,24 +88,26 @@ std::string WhyNotNumbers(std::string_view line) {
 }
 
 // Reads the data lines of a plain-column file, when the header left the file
-// at them, and counts the complete points into NPOINTS.
-bool ReadPlainPoints(TextLines& lines, bool at_data, const std::string& path, ReaderState& reader,
-                     MeasurementSet& set, FixedText<3>* funit, Failure& failure) {
+// at them, and counts the complete points into NPOINTS. Gives the refusal, or
+// none when the points were read.
+std::optional<FileRefusal> ReadPlainPoints(TextLines& lines, bool at_data, const std::string& path,
+                                           ReaderState& reader, MeasurementSet& set,
+                                           FixedText<3>* funit) {
   if (at_data) {
     switch (ReadDataLines(lines, PointLayout::kFirstPair, reader, set, funit)) {
       case DataEnd::kEndOfFile:
         break;
       case DataEnd::kReadError:
-        failure = FailureOf(path, lines.number(), WhyNotNumbers(lines.last()), false);
-        return false;
+        return FileRefusal{path, lines.number(), WhyNotNumbers(lines.last()),
+                           FileRefusal::Kind::kNotNumbers};
       case DataEnd::kTooManyPoints:
-        failure =
-            FailureOf(path, lines.number(), "more than " + std::to_string(MAXPOINTS) + " points");
-        return false;
+        return FileRefusal{path, lines.number(),
+                           "more than " + std::to_string(MAXPOINTS) + " points",
+                           FileRefusal::Kind::kContent};
     }
   }
   set.NPOINTS = reader.n - 1;
-  return true;
+  return std::nullopt;
 }
 
 // The three header lines of an HP Lotus file, echoed. False when the file
@@ -150,8 +123,8 @@ bool ReadLotusHeader(Load& load, text::LineSource& source) {
 
 // A plain-column file: the header scan, and after any other first line the
 // file read again from its first line.
-bool ReadPlainFile(Load& load, int iport, TextLines& lines, const std::string& path,
-                   Failure& failure) {
+std::optional<FileRefusal> ReadPlainFile(Load& load, int iport, TextLines& lines,
+                                         const std::string& path) {
   bool at_data = true;
   switch (ScanHeader(lines, iport, load.reader, load.window)) {
     case HeaderEnd::kOptionLine:
@@ -165,11 +138,11 @@ bool ReadPlainFile(Load& load, int iport, TextLines& lines, const std::string& p
       break;
   }
   MeasurementSet& set = load.data.PORTDATA[static_cast<std::size_t>(iport)];
-  return ReadPlainPoints(lines, at_data, path, load.reader, set, &load.data.FUNIT, failure);
+  return ReadPlainPoints(lines, at_data, path, load.reader, set, &load.data.FUNIT);
 }
 
-bool ReadTouchstoneFile(Load& load, int iport, TextLines& lines, const std::string& path,
-                        Failure& failure) {
+std::optional<FileRefusal> ReadTouchstoneFile(Load& load, int iport, TextLines& lines,
+                                              const std::string& path) {
   TouchstoneTargets targets;
   targets.first = &load.data.PORTDATA[static_cast<std::size_t>(iport)];
   if (iport == 1 && BothPortsFromOneFile(load.settings)) targets.second = &load.data.PORTDATA[2];
@@ -177,16 +150,14 @@ bool ReadTouchstoneFile(Load& load, int iport, TextLines& lines, const std::stri
   targets.needs_two_ports = load.settings.INPUTTYPE == 5;
   targets.quote_comments = iport == 1;
   const std::string name = std::filesystem::path(path).filename().string();
-  TouchstoneRefusal refusal;
-  if (ReadTouchstone(lines, name, targets, load.reader, load.window, refusal)) return true;
-  failure = FailureOf(path, refusal.line, refusal.reason);
-  if (refusal.line == 0) failure.shown = RefusalText(name, 0, refusal.reason);
-  return false;
+  const Outcome<void> read = ReadTouchstone(lines, name, targets, load.reader, load.window);
+  if (read) return std::nullopt;
+  return FileRefusal::Of(path, read.refusal(), FileRefusal::Kind::kContent);
 }
 
-// One attempt at reading port iport from the file just chosen. True when the
-// port was read; otherwise `failure` says why.
-bool ReadOwnFile(Load& load, int iport, Failure& failure) {
+// One attempt at reading port iport from the file just chosen: the refusal,
+// or none when the port was read.
+std::optional<FileRefusal> ReadOwnFile(Load& load, int iport) {
   ReaderState& reader = load.reader;
   const auto port = static_cast<std::size_t>(iport);
   std::string path = load.file.FILEPATH;
@@ -196,12 +167,8 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
 
   // The file is read once, whole: a pipe works, and reading it again from
   // its first line opens nothing.
-  MeasurementFileText file;
-  if (!file.Read(path)) {
-    failure = FailureOf(path, file.error_line(), file.error());
-    if (file.error_line() != 0) failure.shown = RefusalText(path, file.error_line(), file.error());
-    return false;
-  }
+  const Outcome<std::string> file = ReadMeasurementFileText(path);
+  if (!file) return FileRefusal::Of(path, file.refusal(), FileRefusal::Kind::kUnreadable);
   text::WriteFreeForm(load.window, std::span<const text::Value>());
   // One text item of 84 characters: the free-form writer splits it at 79.
   const std::string echo =
@@ -209,19 +176,19 @@ bool ReadOwnFile(Load& load, int iport, Failure& failure) {
       std::string(reader.PORTFILE[port].view());
   Say(load, echo);
 
-  TextLines lines(file.text());
-  const bool read = IsTouchstoneType(load.settings.INPUTTYPE)
-                        ? ReadTouchstoneFile(load, iport, lines, path, failure)
-                        : ReadPlainFile(load, iport, lines, path, failure);
-  if (!read) return false;
+  TextLines lines(*file);
+  std::optional<FileRefusal> refusal = IsTouchstoneType(load.settings.INPUTTYPE)
+                                           ? ReadTouchstoneFile(load, iport, lines, path)
+                                           : ReadPlainFile(load, iport, lines, path);
+  if (refusal) return refusal;
   load.data.PORTDATA[port].DATAFILE = MakeDataFileName(path);
   load.data.PORTDATA[port].path = path;
-  return true;
+  return std::nullopt;
 }
 
-// Reads port iport from a file of its own, asking for the file again after
-// Retry or Ignore. False when the load was cancelled.
-bool ReadPortFromOwnFile(Load& load, int iport) {
+// Reads port iport from a file of its own, asking for a file again after a
+// refusal the user wants to read again.
+LoadEnd ReadPortFromOwnFile(Load& load, int iport) {
   const FixedText<3> unit_before = load.data.FUNIT;
   for (;;) {
     StartPoints(load, iport);
@@ -232,37 +199,44 @@ bool ReadPortFromOwnFile(Load& load, int iport) {
     FILEOPEN(load.platform, load.file, iport);
     if (load.file.FILECHOSEN == 0) {
       Say(load, "file loading was cancelled");
-      load.LOADCANCELLED = true;
-      return false;
+      return LoadEnd::kCancelled;
     }
-    Failure failure;
-    if (ReadOwnFile(load, iport, failure)) return true;
-    if (!RetryAfter(load, failure)) return false;
+    std::optional<FileRefusal> refusal = ReadOwnFile(load, iport);
+    if (!refusal) return LoadEnd::kRead;
+    load.refusal = std::move(refusal);
+    if (load.ask(*load.refusal) == AfterRefusal::kGiveUp) return LoadEnd::kRefused;
   }
 }
 
 }  // namespace
 
-void LOAD(bool& LOADCANCELLED, const RunSettings& settings, MeasurementData& data,
-          ReaderState& reader, FileChoice& file, platform::Platform& platform) {
-  Load load{
-      LOADCANCELLED, settings, data, reader, file, platform, platform::TextWindowSink(platform)};
+LoadOutcome LOAD(const RunSettings& settings, MeasurementData& data, ReaderState& reader,
+                 FileChoice& file, platform::Platform& platform, const RefusalQuestion& ask) {
+  Load load{.settings = settings,
+            .data = data,
+            .reader = reader,
+            .file = file,
+            .platform = platform,
+            .ask = ask,
+            .window = platform::TextWindowSink(platform),
+            .refusal = std::nullopt};
   for (std::size_t port = 1; port <= 2; ++port) data.PORTDATA[port].Clear();
   data.FUNIT = "   ";
   reader.OPTION = BlankOptionWords();
   reader.SLOT = WordSlots{};
-  reader.refusal.clear();
 
-  if (!ReadPortFromOwnFile(load, 1)) return;
-  if (!settings.TWOPORT) return;
-  if (BothPortsFromOneFile(settings)) {
-    // Port 2 was read with port 1: S22 of the same points.
-    data.PORTDATA[2].DATAFILE = data.PORTDATA[1].DATAFILE;
-    data.PORTDATA[2].path = data.PORTDATA[1].path;
-    reader.port_path[2] = reader.port_path[1];
-  } else {
-    ReadPortFromOwnFile(load, 2);
+  LoadEnd end = ReadPortFromOwnFile(load, 1);
+  if (end == LoadEnd::kRead && settings.TWOPORT) {
+    if (BothPortsFromOneFile(settings)) {
+      // Port 2 was read with port 1: S22 of the same points.
+      data.PORTDATA[2].DATAFILE = data.PORTDATA[1].DATAFILE;
+      data.PORTDATA[2].path = data.PORTDATA[1].path;
+      reader.port_path[2] = reader.port_path[1];
+    } else {
+      end = ReadPortFromOwnFile(load, 2);
+    }
   }
+  return {end, std::move(load.refusal)};
 }
 
 }  // namespace velor

@@ -10,8 +10,7 @@
 namespace velor {
 
 // The reader's own state, kept between calls; nothing outside the reader
-// reads it but the command's closing message, which names `refusal`. Arrays are numbered from 1
-// (index 0 unused).
+// reads it. Arrays are numbered from 1 (index 0 unused).
 struct ReaderState {
   // The path of each port's file as the echo shows it: 60 characters.
   std::array<FixedText<60>, 3> PORTFILE;
@@ -27,10 +26,6 @@ struct ReaderState {
   WordSlots SLOT{};
   // The number the next point of the port being read will get.
   std::int32_t n = 1;
-  // Why the last file refused in this load could not be read: its path, the
-  // line and the reason ("/meas/res1.s1p line 14: 2 numbers where a point
-  // needs 3"). The command names it when the run ends there.
-  std::string refusal;
 };
 
 }  // namespace velor

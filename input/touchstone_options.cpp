@@ -31,9 +31,8 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 }  // namespace
 
-OptionLineReading ReadOptionLine(std::string_view line) {
-  OptionLineReading reading;
-  TouchstoneOptions& options = reading.options;
+Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line) {
+  TouchstoneOptions options;
   std::string_view body = line.substr(line.empty() ? 0 : 1);
   body = body.substr(0, body.find('!'));
   const std::vector<std::string_view> words = Words(body);
@@ -53,8 +52,7 @@ OptionLineReading ReadOptionLine(std::string_view line) {
                std::string_view("SYZHG").find(word[0]) != std::string_view::npos) {
       parameter_seen = true;
       if (word == "H" || word == "G") {
-        reading.refusal = word + " parameters cannot be read; velor reads S, Y and Z data";
-        return reading;
+        return Refusal{0, word + " parameters cannot be read; velor reads S, Y and Z data"};
       }
       options.parameter = word == "S"   ? NetworkParameter::kS
                           : word == "Y" ? NetworkParameter::kY
@@ -73,22 +71,20 @@ OptionLineReading ReadOptionLine(std::string_view line) {
         if (reference_ok) options.reference = value;
       }
     } else {
-      reading.refusal = "option line: '" + std::string(words[i]) + "' is not a Touchstone option";
-      return reading;
+      return Refusal{0, "option line: '" + std::string(words[i]) + "' is not a Touchstone option"};
     }
   }
 
   // S data need no reference impedance; Y and Z data are converted with it.
   if (!reference_ok && options.parameter != NetworkParameter::kS) {
-    reading.refusal =
-        "option line: '" + options.reference_text + "' is not a reference impedance in ohms";
-    return reading;
+    return Refusal{
+        0, "option line: '" + options.reference_text + "' is not a reference impedance in ohms"};
   }
   // The five words of the classic form, in upper case, say it all.
   // The unit is a label only: its letter case changes nothing.
   options.as_written = words.size() == 5 && words[0] == options.unit_as_written &&
                        words[1] == "S" && words[2] == options.format.trimmed() && words[3] == "R";
-  return reading;
+  return options;
 }
 
 std::string ReadAsText(const TouchstoneOptions& options) {

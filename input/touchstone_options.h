@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/fixed_text.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -24,15 +25,11 @@ struct TouchstoneOptions {
   bool as_written = false;
 };
 
-struct OptionLineReading {
-  TouchstoneOptions options;
-  std::string refusal;  // why the line cannot be read; empty when it can
-};
-
 // Reads the option line: `line` starts with "#"; a "!" and what follows it
-// are a comment. H and G parameters, an unknown word, an R without a positive
-// number are refused.
-OptionLineReading ReadOptionLine(std::string_view line);
+// are a comment. H and G parameters, an unknown word, and for Y and Z data an
+// R without a positive number are refused (the refusal names no line: the
+// caller knows it).
+Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line);
 
 // " Read as: GHZ S MA R 50" without the leading blank, with ", Y converted to
 // S" or ", Z converted to S" for Y and Z data.

@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/data_format.h"
@@ -81,14 +83,14 @@ enum class MatrixFormat { kFull, kLower, kUpper };
 class TouchstoneParser {
  public:
   TouchstoneParser(TextLines& lines, std::string_view file_name, const TouchstoneTargets& targets,
-                   ReaderState& reader, text::LineSink& window, TouchstoneRefusal& refusal)
+                   ReaderState& reader, text::LineSink& window)
       : lines_(lines),
         targets_(targets),
         reader_(reader),
         window_(window),
-        refusal_(refusal),
         extension_ports_(PortsOfExtension(file_name)) {}
 
+  // Reads the file; false when it is refused, refusal() then says why.
   bool Run() {
     std::string_view raw;
     int header_line = 1;
@@ -122,10 +124,11 @@ class TouchstoneParser {
     return Finish();
   }
 
+  const Refusal& refusal() const { return refusal_; }
+
  private:
   bool Refuse(std::int64_t line, std::string reason) {
-    refusal_.line = line;
-    refusal_.reason = std::move(reason);
+    refusal_ = {line, std::move(reason)};
     return false;
   }
   bool Refuse(std::string reason) { return Refuse(line_, std::move(reason)); }
@@ -146,9 +149,9 @@ class TouchstoneParser {
     reader_.OPTION = scan.words;
     text::WriteFreeForm(window_, {std::string_view("Touchstone S format definition:")});
     EchoOptionWords(window_, reader_.OPTION);
-    OptionLineReading reading = ReadOptionLine(line);
-    if (!reading.refusal.empty()) return Refuse(reading.refusal);
-    options_ = reading.options;
+    Outcome<TouchstoneOptions> reading = ReadOptionLine(line);
+    if (!reading) return Refuse(reading.refusal().reason);
+    options_ = std::move(*reading);
     if (!options_.as_written || !IsSupportedHeader(scan)) {
       text::WriteFreeForm(window_, {std::string_view(ReadAsText(options_))});
     }
@@ -491,8 +494,8 @@ class TouchstoneParser {
   const TouchstoneTargets& targets_;
   ReaderState& reader_;
   text::LineSink& window_;
-  TouchstoneRefusal& refusal_;
   const int extension_ports_;
+  Refusal refusal_;
 
   std::int64_t line_ = 0;
   bool at_top_ = true;
@@ -525,9 +528,12 @@ class TouchstoneParser {
 
 }  // namespace
 
-bool ReadTouchstone(TextLines& lines, std::string_view file_name, const TouchstoneTargets& targets,
-                    ReaderState& reader, text::LineSink& window, TouchstoneRefusal& refusal) {
-  return TouchstoneParser(lines, file_name, targets, reader, window, refusal).Run();
+Outcome<void> ReadTouchstone(TextLines& lines, std::string_view file_name,
+                             const TouchstoneTargets& targets, ReaderState& reader,
+                             text::LineSink& window) {
+  TouchstoneParser parser(lines, file_name, targets, reader, window);
+  if (parser.Run()) return {};
+  return parser.refusal();
 }
 
 }  // namespace velor

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "input/measurement_file.h"
 #include "input/measurement_set.h"
 #include "input/reader_state.h"
 #include "text/line_sink.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -24,13 +23,6 @@ struct TouchstoneTargets {
   bool quote_comments = false;
 };
 
-// Why a file was refused: the line (0 when the file as a whole) and the
-// reason, for example "2 numbers where a point needs 3".
-struct TouchstoneRefusal {
-  std::int64_t line = 0;
-  std::string reason;
-};
-
 // Reads a Touchstone file, version 1 or 2, one or two ports: "!" begins a
 // comment anywhere, words and keywords in any letter case, Y and Z data
 // converted to S, noise data passed over. The option line is echoed to
@@ -42,9 +34,11 @@ struct TouchstoneRefusal {
 // the count of numbers on the first data line (3 or more: one port, 9 or
 // more: two ports). A version 1 point takes the first numbers of its line
 // and passes over any after them; a line with fewer is refused.
-// Returns false with `refusal` set when the file cannot be read; the targets
-// then hold what was read before the refusal.
-bool ReadTouchstone(TextLines& lines, std::string_view file_name, const TouchstoneTargets& targets,
-                    ReaderState& reader, text::LineSink& window, TouchstoneRefusal& refusal);
+// Refused with the line (0 when the file as a whole) and the reason, for
+// example "2 numbers where a point needs 3"; the targets then hold what was
+// read before the refusal.
+Outcome<void> ReadTouchstone(TextLines& lines, std::string_view file_name,
+                             const TouchstoneTargets& targets, ReaderState& reader,
+                             text::LineSink& window);
 
 }  // namespace velor

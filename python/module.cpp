@@ -122,7 +122,15 @@ py::dict Read(const std::string& path, int input_type, double rc) {
     file = velor::ReadMeasurementFile(path, static_cast<velor::InputType>(input_type), rc);
   }
   py::dict d;
-  d["error"] = file.error;
+  d["error"] = py::none();
+  if (file.error) {
+    py::dict error;
+    error["path"] = file.error->path;
+    error["line"] = file.error->line;
+    error["reason"] = file.error->reason;
+    error["message"] = file.error->message;
+    d["error"] = error;
+  }
   d["messages"] = file.messages;
   py::list ports;
   for (const velor::Measurement& m : file.ports) {

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   const velor::MeasurementFile file = velor::ReadMeasurementFile(
       path, two_port ? velor::InputType::kTouchstone2 : velor::InputType::kTouchstone1);
   if (!file.ok()) {
-    std::fprintf(stderr, "analyse_file: %s\n", file.error.c_str());
+    std::fprintf(stderr, "analyse_file: %s\n", file.error->message.c_str());
     return 1;
   }
   const velor::ResonatorResults results = velor::AnalyseResonator(file.ports);

@@ -22,12 +22,17 @@ _IMPEDANCE_TYPES = {"zin", "lotus"}
 
 
 class ReadError(ValueError):
-    """A measurement file that could not be read; the message is the reader's."""
+    """A measurement file that could not be read. The message is the reader's,
+    whole ("<path> line <n>: <reason>"); `path`, `line` (from 1; 0 when the
+    file as a whole) and `reason` are its parts, `messages` what the reader
+    echoed before it."""
 
-    def __init__(self, message, path, messages):
+    def __init__(self, message, path, messages, line=0, reason=None):
         super().__init__(message)
         self.path = path
         self.messages = messages
+        self.line = line
+        self.reason = message if reason is None else reason
 
 
 class _Record:
@@ -137,8 +142,10 @@ def read(path, input_type="s1p", rc=50.0):
         raise ValueError(f"input_type must be one of {', '.join(_INPUT_TYPES)}, "
                          f"not {input_type!r}")
     read_file = _velor.read(str(path), _INPUT_TYPES[input_type], float(rc))
-    if read_file["error"]:
-        raise ReadError(read_file["error"], str(path), read_file["messages"])
+    error = read_file["error"]
+    if error is not None:
+        raise ReadError(error["message"], error["path"], read_file["messages"], error["line"],
+                        error["reason"])
     ports = read_file["ports"]
     two_port = len(ports) == 2
     values = _np.column_stack([p["values"] for p in ports]) if two_port else ports[0]["values"]

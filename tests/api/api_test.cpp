@@ -69,7 +69,7 @@ TEST(LibraryApi, GivesTheCommandsNumbersToTheLastBit) {
   for (const Example& example : kExampleFiles) {
     SCOPED_TRACE(example.file);
     const MeasurementFile file = ReadMeasurementFile(kExamples + example.file, example.type);
-    ASSERT_TRUE(file.ok()) << file.error;
+    ASSERT_TRUE(file.ok()) << file.error->message;
     const ResonatorResults results = Analyse(file);
     const std::vector<nlohmann::json> records = CommandRecords(example);
     ASSERT_EQ(records.size(), results.ports.size() + (results.averages ? 1 : 0));
@@ -103,30 +103,58 @@ TEST(LibraryApi, GivesTheCommandsNumbersToTheLastBit) {
 TEST(LibraryApi, ReadsWhatTheCommandReads) {
   const MeasurementFile two =
       ReadMeasurementFile(kExamples + "two_port.s2p", InputType::kTouchstone2);
-  ASSERT_TRUE(two.ok()) << two.error;
+  ASSERT_TRUE(two.ok()) << two.error->message;
   ASSERT_EQ(two.ports.size(), 2U);
   EXPECT_EQ(two.ports[1].frequencies.size(), 201U);
   EXPECT_EQ(two.ports[0].frequency_unit, "GHZ");
   EXPECT_EQ(two.ports[0].file, kExamples + "two_port.s2p");
   const MeasurementFile zin =
       ReadMeasurementFile(kExamples + "impedance.txt", InputType::kImpedance, 75.0);
-  ASSERT_TRUE(zin.ok()) << zin.error;
+  ASSERT_TRUE(zin.ok()) << zin.error->message;
   EXPECT_EQ(zin.ports[0].kind, ValueKind::kImpedance);
   EXPECT_EQ(zin.ports[0].reference_impedance, 75.0);
 }
 
-TEST(LibraryApi, TheReadersMessagesAreValues) {
-  const std::string missing = kExamples + "no-such-file-with-a-name-long-enough-to-be-wrapped.s1p";
-  const MeasurementFile file = ReadMeasurementFile(missing, InputType::kTouchstone1);
-  EXPECT_FALSE(file.ok());
-  EXPECT_TRUE(file.ports.empty());
-  EXPECT_NE(file.error.find("cannot open the file: No such file or directory"),
-            std::string::npos)
-      << file.error;
-  const MeasurementFile bad =
-      ReadMeasurementFile(std::string(VELOR_FIXTURES) + "/e2e/bad.txt", InputType::kReflection);
-  EXPECT_FALSE(bad.ok());
-  EXPECT_NE(bad.error.find("ERROR READING INPUT DATA"), std::string::npos) << bad.error;
+TEST(LibraryApi, TheReadersRefusalIsAValueWithPathLineAndReason) {
+  // A path and a reason each longer than a text-window line (79 columns):
+  // both reach the caller whole.
+  const fs::path folder = fs::temp_directory_path() /
+                          ("velor-api-" + std::to_string(getpid()) +
+                           "-a-folder-with-a-name-long-enough-that-no-text-window-line-holds-it");
+  fs::create_directories(folder);
+  const std::string keyword = (folder / "resonator_measured_on_the_second_day.s1p").string();
+  std::ofstream(keyword) << "# GHZ S RI R 50\n[Number of Ports] 1\n";
+  const std::string missing = (folder / "no-such-file.s1p").string();
+  ASSERT_GT(missing.size(), 79U);
+  const std::string bad = std::string(VELOR_FIXTURES) + "/e2e/bad.txt";
+  struct Case {
+    std::string path;
+    InputType type;
+    std::int64_t line;
+    std::string reason;
+  };
+  const Case cases[] = {
+      // 86 characters of reason
+      {keyword, InputType::kTouchstone1, 2,
+       "[Number of Ports] is a Touchstone 2.0 keyword, but [Version] 2.0 does not come first"},
+      {missing, InputType::kTouchstone1, 0, "cannot open the file: No such file or directory"},
+      // a plain-column data line that is not numbers: the box alone tells the
+      // command's user, the library's caller has the reason too
+      {bad, InputType::kReflection, 2, "'oops' is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const MeasurementFile file = ReadMeasurementFile(c.path, c.type);
+    EXPECT_FALSE(file.ok());
+    EXPECT_TRUE(file.ports.empty());
+    ASSERT_TRUE(file.error.has_value());
+    EXPECT_EQ(file.error->path, c.path);
+    EXPECT_EQ(file.error->line, c.line);
+    EXPECT_EQ(file.error->reason, c.reason);
+    EXPECT_EQ(file.error->message,
+              c.path + (c.line > 0 ? " line " + std::to_string(c.line) : "") + ": " + c.reason);
+  }
+  fs::remove_all(folder);
 }
 
 TEST(LibraryApi, ArgumentsThatCannotBeAnalysedAreRefused) {

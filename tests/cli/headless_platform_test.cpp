@@ -82,10 +82,8 @@ TEST_F(HeadlessPlatformTest, MessageBoxesAreAnsweredAndShownOnStandardError) {
   EXPECT_EQ(
       platform.ShowMessageBox("ERROR READING INPUT DATA", "VUVARA message", kAbortRetryIgnore),
       kRetry);
-  EXPECT_TRUE(platform.ended_at_read_error());
   platform.OpenFileDialog(OpenFileRequest{});
   EXPECT_EQ(platform.ShowMessageBox("Load another input data?", "VUVARA message", kYesNo), kNo);
-  EXPECT_FALSE(platform.ended_at_read_error());
   EXPECT_EQ(err_.str(),
             "VUVARA message: Load another input data? [Yes]\n"
             "VUVARA message: ERROR READING INPUT DATA [Retry]\n"
@@ -95,7 +93,6 @@ TEST_F(HeadlessPlatformTest, MessageBoxesAreAnsweredAndShownOnStandardError) {
   EXPECT_EQ(
       aborting.ShowMessageBox("ERROR READING INPUT DATA", "VUVARA message", kAbortRetryIgnore),
       kAbort);
-  EXPECT_TRUE(aborting.ended_at_read_error());
 }
 
 TEST_F(HeadlessPlatformTest, TextLinesGoToStandardOutput) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,7 @@ class DivoriTest : public ::testing::Test {
       return int{platform::kOk};
     };
   }
-  void Run() { DIVORI(*state_, platform_); }
+  RunEnd Run() { return DIVORI(*state_, platform_); }
 
   std::vector<std::string> LinesStartingWith(std::string_view prefix) {
     std::vector<std::string> out;
@@ -222,6 +223,48 @@ TEST_F(DivoriTest, ACancelledFileChoiceEndsTheRunWithoutTheQuestion) {
   EXPECT_TRUE(state_->settings.LOADCANCELLED);
   EXPECT_TRUE(platform_.message_boxes.empty());
   EXPECT_TRUE(LinesStartingWith(" PLOT").empty());
+}
+
+TEST_F(DivoriTest, ARefusedFileIsShownAndTheRunEndsAtItWhenNotReadAgain) {
+  struct Case {
+    const char* what;
+    std::vector<std::optional<std::string>> files;
+    std::vector<int> answers;
+    bool ends_at_refusal;
+  };
+  Write("bad.s1p", "# GHZ S RI R 50\n1 0.5 0.25\n2 x 0.25\n");
+  Write("good.s1p", "# GHZ S RI R 50\n" + ResonatorData(false));
+  const Case cases[] = {
+      {"abort", {Path("bad.s1p")}, {platform::kAbort}, true},
+      // the file choice after Retry cancelled: the run still ends at the refusal
+      {"retry, then no file", {Path("bad.s1p"), std::nullopt}, {platform::kRetry}, true},
+      {"retry with a good file",
+       {Path("bad.s1p"), Path("good.s1p")},
+       {platform::kRetry, platform::kNo},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_ = std::make_unique<ProgramState>();
+    platform_.text_lines.clear();
+    platform_.message_boxes.clear();
+    Choose(" Touchstone S 1port", " no output file");
+    platform_.file_answers.assign(c.files.begin(), c.files.end());
+    platform_.message_box_answers.assign(c.answers.begin(), c.answers.end());
+    const RunEnd end = Run();
+
+    EXPECT_EQ(LinesStartingWith(" bad.s1p line 3: ").size(), 1U);
+    ASSERT_FALSE(platform_.message_boxes.empty());
+    EXPECT_EQ(platform_.message_boxes[0].text, "ERROR READING INPUT DATA");
+    EXPECT_EQ(state_->settings.LOADCANCELLED, c.ends_at_refusal);
+    EXPECT_EQ(LinesStartingWith(" PLOT NUMBER").size(), c.ends_at_refusal ? 0U : 1U);
+    if (c.ends_at_refusal) {
+      ASSERT_TRUE(end.refusal.has_value());
+      EXPECT_EQ(end.refusal->Message(), Path("bad.s1p") + " line 3: 'x' is not a number");
+    } else {
+      EXPECT_FALSE(end.refusal.has_value());
+    }
+  }
 }
 
 TEST_F(DivoriTest, TheImpedanceTextIsReadForImpedanceTypesOnly) {

@@ -1,11 +1,12 @@
 #pragma once
 
 // What the reader's tests share: a fresh program state, the scripted
-// platform, the fixture files and a temporary folder for files made on the
-// spot.
+// platform, scripted answers to the reader's refusals, the fixture files and
+// a temporary folder for files made on the spot.
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -15,11 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "input/reader.h"
 #include "driver/program_state.h"
+#include "input/reader.h"
 #include "support/scripted_platform.h"
 
 namespace velor::testing {
+
+inline constexpr AfterRefusal kGiveUp = AfterRefusal::kGiveUp;
+inline constexpr AfterRefusal kReadAgain = AfterRefusal::kReadAgain;
 
 class ReaderTest : public ::testing::Test {
  protected:
@@ -47,22 +51,39 @@ class ReaderTest : public ::testing::Test {
   }
 
   // Runs one load with the input type, the port count, the file dialog's
-  // answers (nullopt: cancel) and the message box answers.
+  // answers (nullopt: cancel) and the answers to the refusals, in order.
+  // `refusals` then holds the files refused in this load, `outcome` how it
+  // ended.
   void Load(int input_type, bool two_port, std::initializer_list<std::optional<std::string>> files,
-            std::initializer_list<int> box_answers = {}) {
+            std::initializer_list<AfterRefusal> answers = {}) {
     state->settings.INPUTTYPE = input_type;
     state->settings.TWOPORT = two_port;
     state->settings.ONEPORT = !two_port;
     platform.file_answers.assign(files.begin(), files.end());
-    platform.message_box_answers.assign(box_answers.begin(), box_answers.end());
-    LOAD(state->settings.LOADCANCELLED, state->settings, state->measurement, state->reader,
-         state->file, platform);
+    refusal_answers.assign(answers.begin(), answers.end());
+    LoadScripted();
     EXPECT_TRUE(platform.file_answers.empty()) << "file dialogs not shown";
-    EXPECT_TRUE(platform.message_box_answers.empty()) << "message boxes not shown";
+    EXPECT_TRUE(refusal_answers.empty()) << "fewer refusals than answers";
+  }
+
+  // Runs one load with the settings, scripts and answers as they are.
+  void LoadScripted() {
+    refusals.clear();
+    const RefusalQuestion ask = [this](const FileRefusal& refusal) {
+      refusals.push_back(refusal);
+      if (refusal_answers.empty()) {
+        ADD_FAILURE() << "unexpected refusal: " << refusal.Message();
+        return kGiveUp;
+      }
+      const AfterRefusal answer = refusal_answers.front();
+      refusal_answers.pop_front();
+      return answer;
+    };
+    outcome = LOAD(state->settings, state->measurement, state->reader, state->file, platform, ask);
   }
 
   const MeasurementSet& Port(int iport) const { return state->measurement.PORTDATA[iport]; }
-  bool Cancelled() const { return state->settings.LOADCANCELLED; }
+  bool Cancelled() const { return !outcome.read(); }
 
   // The file-name echo: one 84-character text split at 79 columns.
   static std::vector<std::string> FileNameEcho(int iport, std::string_view path) {
@@ -72,19 +93,12 @@ class ReaderTest : public ::testing::Test {
     return {" ", line.substr(0, 79), std::string(" ").append(line, 79)};
   }
 
-  int ReadErrorBoxes() const {
-    int count = 0;
-    for (const auto& box : platform.message_boxes) {
-      EXPECT_EQ(box.text, "ERROR READING INPUT DATA");
-      EXPECT_EQ(box.caption, "VUVARA message");
-      EXPECT_EQ(box.style, platform::kAbortRetryIgnore);
-      ++count;
-    }
-    return count;
-  }
-
   std::unique_ptr<ProgramState> state = std::make_unique<ProgramState>();
+  // The reader shows no message box of its own: none is scripted.
   ScriptedPlatform platform;
+  std::deque<AfterRefusal> refusal_answers;
+  std::vector<FileRefusal> refusals;
+  LoadOutcome outcome;
 
  private:
   std::filesystem::path temp_dir_;

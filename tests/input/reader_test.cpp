@@ -252,8 +252,8 @@ TEST_F(ReaderTest, QuoteLinesAreCommentsForPort1Only) {
 
   // For port 2 the file is rewound at the first quote line, which is no number.
   state = std::make_unique<ProgramState>();
-  Load(4, true, {Fixture("plain.txt"), path}, {platform::kAbort});
-  EXPECT_EQ(ReadErrorBoxes(), 1);
+  Load(4, true, {Fixture("plain.txt"), path}, {kGiveUp});
+  EXPECT_EQ(refusals.size(), 1U);
   EXPECT_TRUE(Cancelled());
 }
 

@@ -111,9 +111,8 @@ class TouchstoneTest : public ReaderTest {
                   bool two_port, float tolerance) {
     state = std::make_unique<ProgramState>();
     platform.text_lines.clear();
-    platform.message_boxes.clear();
     Load(input_type, two_port, {MakeFile(name, content)});
-    ASSERT_TRUE(platform.message_boxes.empty()) << Shown();
+    ASSERT_TRUE(refusals.empty()) << Shown();
     for (int port = 1; port <= (two_port ? 2 : 1); ++port) {
       const MeasurementSet& set = Port(port);
       ASSERT_EQ(set.NPOINTS, static_cast<int>(kPoints.size())) << "port " << port;
@@ -282,23 +281,17 @@ TEST_F(TouchstoneTest, RefusalsNameTheFileTheLineAndTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);
     state = std::make_unique<ProgramState>();
-    platform.text_lines.clear();
-    platform.message_boxes.clear();
     const std::string path = MakeFile(c.name, c.content);
-    Load(c.input_type, c.input_type == 5, {path}, {platform::kAbort});
-    EXPECT_EQ(ReadErrorBoxes(), 1);
-    EXPECT_TRUE(Cancelled());
-    // The reason comes before the box, whole words to a line.
-    std::string shown;
-    bool reason_started = false;
-    for (const std::string& line : platform.text_lines) {
-      EXPECT_LE(line.size(), 79U);
-      if (line.starts_with(std::string(" ") + c.name)) reason_started = true;
-      if (reason_started) shown += (shown.empty() ? "" : " ") + line.substr(1);
-    }
-    EXPECT_EQ(shown, c.shown);
-    const std::size_t colon = c.shown.find(' ');
-    EXPECT_EQ(state->reader.refusal, path + c.shown.substr(colon));
+    Load(c.input_type, c.input_type == 5, {path}, {kGiveUp});
+    ASSERT_EQ(refusals.size(), 1U);
+    const FileRefusal& refusal = refusals[0];
+    EXPECT_EQ(outcome.end, LoadEnd::kRefused);
+    EXPECT_EQ(outcome.refusal, refusal);
+    EXPECT_EQ(refusal.path, path);
+    EXPECT_EQ(refusal.kind, FileRefusal::Kind::kContent);
+    // The same refusal, named by the file's name alone.
+    EXPECT_EQ(FileRefusal::Of(c.name, {refusal.line, refusal.reason}, refusal.kind).Message(),
+              c.shown);
   }
 }
 
@@ -317,10 +310,10 @@ TEST_F(TouchstoneTest, HoldsUpTo99999PointsAPort) {
   EXPECT_EQ(Port(1).FREQ[10001], 10001.0);
 
   state = std::make_unique<ProgramState>();
-  platform.text_lines.clear();
-  Load(4, false, {MakeFile("huge.s1p", ManyPoints(100000))}, {platform::kAbort});
-  EXPECT_EQ(ReadErrorBoxes(), 1);
-  EXPECT_EQ(platform.text_lines.back(), " huge.s1p line 100001: more than 99999 points");
+  const std::string huge = MakeFile("huge.s1p", ManyPoints(100000));
+  Load(4, false, {huge}, {kGiveUp});
+  ASSERT_EQ(refusals.size(), 1U);
+  EXPECT_EQ(refusals[0].Message(), huge + " line 100001: more than 99999 points");
 }
 
 }  // namespace

@@ -86,14 +86,32 @@ def test_a_port_that_cannot_be_fitted_says_why():
     assert r.QL is None
 
 
-@pytest.mark.parametrize("path, input_type, message", [
-    ("no-such-file.s1p", "s1p", "cannot open"),
-    (FIXTURES / "bad.txt", "s11", "ERROR READING INPUT DATA"),
+@pytest.mark.parametrize("path, input_type, line, reason", [
+    ("no-such-file.s1p", "s1p", 0, "cannot open the file: No such file or directory"),
+    (FIXTURES / "bad.txt", "s11", 2, "'oops' is not a number"),
 ])
-def test_read_errors_carry_the_readers_message(tmp_path, path, input_type, message):
+def test_read_errors_carry_the_readers_message(tmp_path, path, input_type, line, reason):
+    path = tmp_path / path if isinstance(path, str) else path
     with pytest.raises(velor.ReadError) as caught:
-        velor.read(tmp_path / path if isinstance(path, str) else path, input_type=input_type)
-    assert message in str(caught.value)
+        velor.read(path, input_type=input_type)
+    error = caught.value
+    assert (error.path, error.line, error.reason) == (str(path), line, reason)
+    assert str(error) == str(path) + (f" line {line}" if line else "") + ": " + reason
+
+
+def test_a_read_error_longer_than_a_text_window_line_arrives_whole(tmp_path):
+    folder = tmp_path / "a-folder-with-a-name-long-enough-that-no-text-window-line-holds-it"
+    folder.mkdir()
+    path = folder / "resonator_measured_on_the_second_day.s1p"
+    path.write_text("# GHZ S RI R 50\n[Number of Ports] 1\n")
+    reason = ("[Number of Ports] is a Touchstone 2.0 keyword, but [Version] 2.0 does not come "
+              "first")
+    assert len(str(path)) > 79 and len(reason) > 79
+    with pytest.raises(velor.ReadError) as caught:
+        velor.read(path, input_type="s1p")
+    assert caught.value.reason == reason
+    assert caught.value.line == 2
+    assert str(caught.value) == f"{path} line 2: {reason}"
 
 
 @pytest.mark.parametrize("call", [

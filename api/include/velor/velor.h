@@ -6,6 +6,7 @@
 // on different measurements may run on several threads at once.
 
 #include <complex>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,14 +42,25 @@ struct Measurement {
   std::string file;                    // the file read, when read from one
 };
 
+// Why a measurement file could not be read, in the reader's words.
+struct ReadError {
+  std::string path;       // the file as named
+  std::int64_t line = 0;  // the line refused, from 1; 0 when the file as a whole
+  std::string reason;     // "'x' is not a number"
+  // The whole message: "<path> line <n>: <reason>", or "<path>: <reason>"
+  // when no line.
+  std::string message;
+};
+
 // A measurement file as read: one port, or two for a Touchstone 2-port file.
 struct MeasurementFile {
   std::vector<Measurement> ports;
-  // What the reader said on the way, one line each.
+  // What the reader said on the way (file names, option lines), one text
+  // each.
   std::vector<std::string> messages;
-  // Why the file could not be read, in the reader's words; empty when read.
-  std::string error;
-  bool ok() const { return error.empty(); }
+  // Why the file could not be read; absent when read.
+  std::optional<ReadError> error;
+  bool ok() const { return !error.has_value(); }
 };
 
 // Reads a measurement file of the given type as the velor command does (a
