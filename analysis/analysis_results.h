@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/port_reading.h"
+#include "analysis/port_result.h"
 #include "input/measurement_set.h"
 #include "text/value.h"
 
@@ -45,18 +46,7 @@ struct AnalysisResults {
   std::array<PortReading, 3> reading{};
 };
 
-// One port's results, as the report and the plot speak of them.
-struct PortResult {
-  float QL = 0.0F;
-  float DQL = 0.0F;
-  float Q0 = 0.0F;
-  float DQ0 = 0.0F;
-  float K = 0.0F;
-  float DK = 0.0F;
-  float KS = 0.0F;
-  float FL = 0.0F;
-};
-
+// The PortResult of port `iport` (1 or 2).
 inline PortResult PortResultOf(const AnalysisResults& r, int iport) {
   return {r.QL[iport], r.DQL[iport], r.Q0[iport], r.DQ0[iport],
           r.K[iport],  r.DK[iport],  r.KS[iport], r.FL[iport]};

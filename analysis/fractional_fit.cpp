@@ -121,15 +121,11 @@ FitFailure ComputeErrorRadii(AnalysisWork& work) {
 }
 
 void ComputeQCircle(AnalysisResults& results, AnalysisWork& work) {
-  const Complex32 A1 = results.A[1];
-  const Complex32 A2 = results.A[2];
-  const Complex32 A3 = results.A[3];
-  // A(3) - conj(A(3)), formed as 2i im(A(3)).
-  const Complex32 twice_im{A3.re - A3.re, A3.im + A3.im};
-  work.SDET = Div(A1, A3);
+  const QCircle circle = QCircleOf(results.A);
+  work.SDET = circle.detuned;
   results.ABSS11 = Abs(work.SDET);
-  work.QCEN = Div(Sub(A1, Mul(A2, Conj(A3))), twice_im);
-  work.DQC = 2.0F * Abs(Div(Sub(Mul(A3, A2), A1), twice_im));
+  work.QCEN = circle.centre;
+  work.DQC = 2.0F * circle.radius;
   work.WRES = Sub(Complex32{2.0F * work.QCEN.re, 2.0F * work.QCEN.im}, work.SDET);
 }
 
@@ -183,6 +179,34 @@ FitFailure Iterate(AnalysisContext& ctx, bool last, bool& heading_written) {
 }
 
 }  // namespace
+
+QCircle QCircleOf(const std::array<Complex32, 4>& A) {
+  const Complex32 A1 = A[1];
+  const Complex32 A2 = A[2];
+  const Complex32 A3 = A[3];
+  // A(3) - conj(A(3)), formed as 2i im(A(3)).
+  const Complex32 twice_im{A3.re - A3.re, A3.im + A3.im};
+  QCircle circle;
+  circle.centre = Div(Sub(A1, Mul(A2, Conj(A3))), twice_im);
+  circle.radius = Abs(Div(Sub(Mul(A3, A2), A1), twice_im));
+  circle.detuned = Div(A1, A3);
+  return circle;
+}
+
+Complex32 FittedValue(const std::array<Complex32, 4>& A, Complex32 z) {
+  return Div(Add(Mul(A[1], z), A[2]), Add(Mul(A[3], z), Complex32{1.0F, 0.0F}));
+}
+
+std::complex<double> FittedValueAt(const AnalysisResults& results, const AnalysisWork& work,
+                                   double f) {
+  // Every move of F0 sets FL to F0 in 32 bits before the points are
+  // normalised; FL itself may since have been read anew.
+  const double z = NormalisedFrequency(f, work.F0, static_cast<float>(work.F0));
+  const std::complex<double> a1(results.A[1].re, results.A[1].im);
+  const std::complex<double> a2(results.A[2].re, results.A[2].im);
+  const std::complex<double> a3(results.A[3].re, results.A[3].im);
+  return (a1 * z + a2) / (1.0 + a3 * z);
+}
 
 FitFailure FitPort(AnalysisContext& ctx) {
   AnalysisWork& work = ctx.work;

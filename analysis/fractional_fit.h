@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <complex>
+
 #include "analysis/analysis_context.h"
 #include "analysis/fit_failure.h"
 
@@ -12,5 +15,24 @@ namespace velor {
 // the coupling class. Returns why the port could not be fitted, or kNone;
 // on failure the report gets the port heading and a line saying why.
 FitFailure FitPort(AnalysisContext& ctx);
+
+// The fitted function at the normalised frequency z, in 32 bits as the
+// fit's check against the data points works it.
+Complex32 FittedValue(const std::array<Complex32, 4>& A, Complex32 z);
+
+// The fitted function of the port fitted last at frequency f (in the unit of
+// its file), in 64 bits: the model drawn beside the measured points. z is
+// normalised about F0 as the fit's last iteration normalised the points.
+std::complex<double> FittedValueAt(const AnalysisResults& results, const AnalysisWork& work,
+                                   double f);
+
+// The Q circle on which the fitted function lies, in 32 bits as the fit
+// works it: its centre, its radius and the detuned point A(1)/A(3).
+struct QCircle {
+  Complex32 centre;
+  float radius = 0.0F;
+  Complex32 detuned;
+};
+QCircle QCircleOf(const std::array<Complex32, 4>& A);
 
 }  // namespace velor

@@ -4,8 +4,6 @@
 #include <limits>
 #include <system_error>
 
-#include "analysis/reading_record.h"
-
 namespace velor {
 
 std::string AbsolutePath(const std::string& path) {
@@ -26,24 +24,16 @@ PortRecord PortRecordOf(const AnalysisResults& results, const MeasurementData& d
   record.plot_number = plot_number;
   if (results.fit_failed) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    record.FL = record.QL = record.DQL = record.Q0 = record.DQ0 = nan;
-    record.K = record.DK = record.KS = record.detuned_magnitude = nan;
+    record.result = {nan, nan, nan, nan, nan, nan, nan, nan};
+    record.detuned_magnitude = nan;
     record.fit_failure = results.fit_failure;
     return record;
   }
-  const PortResult r = PortResultOf(results, iport);
-  record.FL = r.FL;
-  record.QL = r.QL;
-  record.DQL = r.DQL;
-  record.Q0 = r.Q0;
-  record.DQ0 = r.DQ0;
-  record.K = r.K;
-  record.DK = r.DK;
-  record.KS = r.KS;
+  record.result = PortResultOf(results, iport);
   record.lossy = results.LOSSY == 1;
   record.detuned_magnitude = results.ABSS11;
   record.warnings = std::move(warnings);
-  AddReading(record, results.reading[static_cast<std::size_t>(iport)]);
+  record.reading = results.reading[static_cast<std::size_t>(iport)];
   return record;
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/clip.h"
 #include "analysis/complex_arith.h"
 #include "analysis/data_preparation.h"
+#include "analysis/fractional_fit.h"
 #include "analysis/report_blocks.h"
 
 namespace velor {
@@ -81,16 +82,13 @@ void DeriveParameters(AnalysisResults& results, AnalysisWork& work) {
 void CheckDataFit(AnalysisContext& ctx) {
   AnalysisWork& work = ctx.work;
   const AnalysisResults& results = ctx.results;
-  const Complex32 A1 = results.A[1];
-  const Complex32 A2 = results.A[2];
-  const Complex32 A3 = results.A[3];
   const float FL = results.FL[work.iport];
   report::WriteFitCheckHeading(ctx.report);
   work.EMAX = 0.0F;
   work.IMAX = 1;
   for (int i = 1; i <= results.N; ++i) {
     const Complex32 zc{NormalisedFrequency(work.F[i], work.F0, FL), 0.0F};
-    const Complex32 WC = Div(Add(Mul(A1, zc), A2), Add(Mul(A3, zc), Complex32{1.0F, 0.0F}));
+    const Complex32 WC = FittedValue(results.A, zc);
     const float error = Abs(Sub(WC, results.W[i]));
     report::WriteFitCheckRow(ctx.report, i, WC, results.W[i], error);
     if (error - work.EMAX > 0.0F) {

@@ -13,7 +13,7 @@ void BM_AnalysePort1601(benchmark::State& bench) {
   const velor::Measurement port = velor::bench::Port1601();
   for (auto _ : bench) {
     const velor::ResonatorResults results = velor::AnalysePort(port);
-    benchmark::DoNotOptimize(results.ports[0].QL);
+    benchmark::DoNotOptimize(results.ports[0].result.QL);
   }
 }
 

@@ -3,15 +3,20 @@
 #   target_link_libraries(app PRIVATE velor::velor)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS velor_api velor_driver velor_plot velor_analysis velor_input velor_platform
-                velor_text
+install(TARGETS velor_api velor_driver velor_results velor_plot velor_analysis velor_input
+                velor_platform velor_text
         EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor COMPONENT library)
-# The two records the public header shares with the program.
+# The records the public header shares with the program, and the table of
+# their fields.
 install(FILES ${PROJECT_SOURCE_DIR}/analysis/fit_options.h
+              ${PROJECT_SOURCE_DIR}/analysis/port_reading.h
+              ${PROJECT_SOURCE_DIR}/analysis/port_result.h
               ${PROJECT_SOURCE_DIR}/analysis/results_record.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/analysis COMPONENT library)
+install(FILES ${PROJECT_SOURCE_DIR}/results/record_fields.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/results COMPONENT library)
 
 set(velor_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/velor)
 install(EXPORT velorTargets NAMESPACE velor:: DESTINATION ${velor_cmake_dir} COMPONENT library)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/fractional_fit.h"
+
 namespace velor::qt {
 namespace {
 
@@ -22,22 +24,14 @@ PortTrace TracePort(const ProgramState& state, const PortRecord& record) {
   trace.frequency_unit.erase(trace.frequency_unit.find_last_not_of(' ') + 1);
 
   // The point arrays are sized to the largest port analysed yet.
-  const auto stored = std::min({results.W.size(), work.F.size(), work.Z.size()}) - 1;
+  const auto stored = std::min(results.W.size(), work.F.size()) - 1;
   const int count = std::clamp(static_cast<int>(results.N), 0, static_cast<int>(stored));
   const bool fitted = record.fit_failure.empty() && !results.fit_failed;
-  // The model W(z) = (A1 z + A2) / (1 + A3 z) at the normalised frequency of
-  // the last fit iteration.
-  const std::complex<double> a1 = Widen(results.A[1]);
-  const std::complex<double> a2 = Widen(results.A[2]);
-  const std::complex<double> a3 = Widen(results.A[3]);
   for (int i = 1; i <= count; ++i) {
     const auto index = static_cast<std::size_t>(i);
     trace.frequency.push_back(work.F[index]);
     trace.measured.push_back(Widen(results.W[index]));
-    if (fitted) {
-      const double z = work.Z[index].re;
-      trace.fitted.push_back((a1 * z + a2) / (1.0 + a3 * z));
-    }
+    if (fitted) trace.fitted.push_back(FittedValueAt(results, work, work.F[index]));
   }
   if (fitted && std::isfinite(work.DQC) && work.DQC > 0.0F) {
     trace.circle_centre = Widen(work.QCEN);

@@ -14,7 +14,8 @@ namespace velor::qt {
 
 // The results of the run as a table in a dock of the frame: one row per
 // analysed port and data set, and one for the averages of a two-port data
-// set, each added as soon as the analysis reports it. Copies itself as
+// set, each added as soon as the analysis reports it; its columns are the
+// results fields that have a heading. Copies itself as
 // tab-separated text and saves itself as CSV; choosing a row asks for that
 // port's plot window.
 class ResultsTable final : public QDockWidget {
@@ -28,9 +29,12 @@ class ResultsTable final : public QDockWidget {
 
   QTableWidget& table() { return *table_; }
   int rows() const;
+  // The column headings: those of the results fields, in their order.
+  static QStringList Header();
   // The header and every row, cells as shown.
   std::vector<QStringList> Rows() const;
   QString ToTabSeparated() const;
+  // The header and every row as CSV lines of the results files' form.
   QString ToCsv() const;
 
   // Copies the table to the clipboard as tab-separated text.
@@ -45,7 +49,7 @@ class ResultsTable final : public QDockWidget {
   void PlotChosen(int plot_number);
 
  private:
-  void AddRow(const QStringList& cells, int plot_number, bool has_warnings);
+  void AddRow(const QStringList& cells, int plot_number);
 
   QTableWidget* table_ = nullptr;
 };

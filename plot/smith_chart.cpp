@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/complex_arith.h"
+#include "analysis/fractional_fit.h"
 #include "analysis/port_warnings.h"
 #include "plot/graphics_mode.h"
 #include "text/formatted_writer.h"
@@ -93,21 +93,18 @@ void DrawGrid(ChartPen& pen) {
   pen.Ellipse(ChartPen::kOutline, -1.0, 1.0, 1.0, -1.0);
 }
 
-// The fitted Q circle from A, in 32 bits as the fit computes its centre and
-// diameter, with its centre, the detuned point A(1)/A(3) and A(2) marked,
-// and lines from the detuned point to A(2) and on to the chart's centre.
+// The fitted Q circle, with its centre, the detuned point A(1)/A(3) and A(2)
+// marked, and lines from the detuned point to A(2) and on to the chart's
+// centre.
 void DrawQCircle(ChartPen& pen, platform::Platform& platform, const AnalysisResults& results) {
-  const Complex32 A1 = results.A[1];
-  const Complex32 A2 = results.A[2];
-  const Complex32 A3 = results.A[3];
-  // A(3) - conj(A(3)), formed as (re - re, im + im).
-  const Complex32 twice_im{A3.re - A3.re, A3.im + A3.im};
-  const Complex32 C = Div(Sub(A1, Mul(A2, Conj(A3))), twice_im);
-  const float R = Abs(Div(Sub(Mul(A3, A2), A1), twice_im));
+  const QCircle circle = QCircleOf(results.A);
+  const Complex32 C = circle.centre;
+  const float R = circle.radius;
   pen.Ellipse(ChartPen::kOutline, C.re - R, C.im + R, C.re + R, C.im - R);
 
   constexpr float kMark = 0.01F;
-  const Complex32 D = Div(A1, A3);
+  const Complex32 D = circle.detuned;
+  const Complex32 A2 = results.A[2];
   pen.SmallCircle(C, kMark);
   pen.SmallCircle(D, kMark);
   pen.SmallCircle(A2, kMark);

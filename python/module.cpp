@@ -1,14 +1,15 @@
 // The extension under the Python package velor: numpy arrays in, plain
-// dictionaries out; the package (velor/__init__.py) makes them objects.
+// dictionaries out, their fields those of the results files; the package
+// (velor/__init__.py) makes them objects.
 
 #include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <cmath>
 #include <complex>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "velor/velor.h"
@@ -35,63 +36,37 @@ velor::Measurement MeasurementOf(const Frequencies& f, const Values& values, boo
   return m;
 }
 
-py::object Result(float value, bool fitted) {
-  if (!fitted) return py::none();
-  return py::float_(static_cast<double>(value));
-}
+struct PythonValue {
+  py::object operator()(velor::results::NoValue) const { return py::none(); }
+  py::object operator()(velor::results::Number n) const { return py::float_(n.value); }
+  py::object operator()(const auto& value) const { return py::cast(value); }
+};
 
-py::dict PortDict(const velor::PortRecord& r) {
-  const bool fitted = r.fit_failure.empty();
+// A record's fields, named as in a results file.
+template <typename Record>
+py::dict RecordDict(const Record& record) {
   py::dict d;
-  d["record"] = "port";
-  d["port"] = r.port;
-  d["file"] = r.file;
-  d["points"] = r.points;
-  d["frequency_unit"] = r.frequency_unit;
-  d["FL"] = Result(r.FL, fitted);
-  d["QL"] = Result(r.QL, fitted);
-  d["DQL"] = Result(r.DQL, fitted);
-  d["Q0"] = Result(r.Q0, fitted);
-  d["DQ0"] = Result(r.DQ0, fitted);
-  d["K"] = Result(r.K, fitted);
-  d["DK"] = Result(r.DK, fitted);
-  d["KS"] = Result(r.KS, fitted);
-  d["coupling"] = fitted ? py::object(py::str(r.lossy ? "lossy" : "lossless")) : py::none();
-  d["detuned_magnitude"] = Result(r.detuned_magnitude, fitted);
-  d["warnings"] = r.warnings;
-  d["fit_failure"] = fitted ? py::object(py::none()) : py::object(py::str(r.fit_failure));
-  // The readings beyond the classic fit, only when one was asked for.
-  if (!r.reading.empty()) {
-    d["reading"] = r.reading;
-    auto optional = [&d](const char* key, const auto& value) {
-      if (value) d[key] = *value;
-    };
-    optional("band_width", r.band_width);
-    optional("band_points", r.band_points);
-    optional("line_loss_db", r.line_loss_db);
-    optional("line_phase_slope", r.line_phase_slope);
-    optional("sigma_FL", r.sigma_FL);
-    optional("sigma_QL", r.sigma_QL);
-    optional("sigma_Q0", r.sigma_Q0);
-    optional("sigma_K", r.sigma_K);
+  for (const velor::results::Field& field : velor::results::FieldsOf(record)) {
+    d[py::str(std::string(field.name))] = std::visit(PythonValue{}, field.value);
   }
   return d;
 }
 
-py::dict AveragesDict(const velor::AveragesRecord& a) {
-  py::dict d;
-  d["record"] = "averages";
-  d["file"] = a.file;
-  d["QL"] = static_cast<double>(a.QL);
-  d["DQL"] = static_cast<double>(a.DQL);
-  d["Q0"] = static_cast<double>(a.Q0);
-  d["DQ0"] = static_cast<double>(a.DQ0);
-  d["K1"] = static_cast<double>(a.K1);
-  d["DK1"] = static_cast<double>(a.DK1);
-  d["K2"] = static_cast<double>(a.K2);
-  d["DK2"] = static_cast<double>(a.DK2);
-  d["warnings"] = a.warnings;
-  return d;
+// The attributes of Python's results objects for a kind of record, "port"
+// or "averages", in the order of a results file: those every record has,
+// and those that only a reading beyond the classic fit gives.
+py::tuple AttributeNames(const std::string& kind) {
+  if (kind != "port" && kind != "averages") throw py::value_error("no record kind " + kind);
+  py::list always;
+  py::list given;
+  for (const velor::results::RecordField& field : velor::results::RecordFields()) {
+    const bool has = kind == "port" ? field.port.value != nullptr : field.averages.value != nullptr;
+    const bool places = kind == "port" ? field.port.places : field.averages.places;
+    if (!has || places) continue;
+    const bool is_given = field.presence == velor::results::Presence::kGiven;
+    (is_given ? given : always).append(std::string(field.name));
+  }
+  return py::make_tuple(py::tuple(always), py::tuple(given));
 }
 
 // ports: a list of one or two (frequencies, values, file) triples.
@@ -109,9 +84,9 @@ py::tuple Analyse(const py::list& ports, bool impedance, double rc, const std::s
     results = velor::AnalyseResonator(measurements, options);
   }
   py::list port_dicts;
-  for (const velor::PortRecord& r : results.ports) port_dicts.append(PortDict(r));
+  for (const velor::PortRecord& r : results.ports) port_dicts.append(RecordDict(r));
   py::object averages = py::none();
-  if (results.averages) averages = AveragesDict(*results.averages);
+  if (results.averages) averages = RecordDict(*results.averages);
   return py::make_tuple(port_dicts, averages);
 }
 
@@ -163,5 +138,6 @@ PYBIND11_MODULE(_velor, m) {
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("impedance"), py::arg("rc"), py::arg("unit"),
         py::arg("options"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));
+  m.def("attribute_names", &AttributeNames, py::arg("kind"));
   m.attr("MAX_POINTS") = velor::MaxPoints();
 }

@@ -3,93 +3,147 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace velor::results {
 namespace {
 
-constexpr std::array<std::string_view, 32> kNames = {
-    "record", "data_set", "port", "file", "points", "frequency_unit", "FL", "QL", "DQL", "Q0",
-    "DQ0", "K", "DK", "KS", "coupling", "detuned_magnitude", "K1", "DK1", "K2", "DK2", "warnings",
-    "fit_failure", "plot",
-    // readings beyond the classic fit
-    "reading", "band_width", "band_points", "line_loss_db", "line_phase_slope", "sigma_FL",
-    "sigma_QL", "sigma_Q0", "sigma_K"};
+using Port = const PortRecord&;
+using Averages = const AveragesRecord&;
+using enum Presence;
 
-FieldValue Result(float value, bool fitted) {
-  if (!fitted) return NoValue{};
+constexpr bool kPlaces = true;
+
+// A field's value, as the record holds it.
+FieldValue Value(int value) { return value; }
+FieldValue Value(float value) { return Number{value}; }
+FieldValue Value(std::string_view text) { return std::string(text); }
+FieldValue Value(const std::vector<std::string>& texts) { return texts; }
+
+// A value of the reading beyond the classic fit, when the reading gave it.
+FieldValue Given(Port r, bool given, double value) {
+  if (!r.reading.used || !given) return NoValue{};
   return Number{value};
 }
+FieldValue Given(Port r, bool given, int value) {
+  if (!r.reading.used || !given) return NoValue{};
+  return value;
+}
 
-// The fields of the reading beyond the classic fit, those it gave; none
-// when the classic reading was used.
-std::vector<Field> ReadingFields(const PortRecord& r) {
-  if (r.reading.empty()) return {};
-  auto value = [](const auto& v) {
-    return v ? FieldValue(Number{static_cast<double>(*v)}) : NoValue{};
-  };
-  std::vector<Field> fields = {
-      {"reading", r.reading},
-      {"band_width", value(r.band_width)},
-      {"band_points", r.band_points ? FieldValue(*r.band_points) : NoValue{}},
-      {"line_loss_db", value(r.line_loss_db)},
-      {"line_phase_slope", value(r.line_phase_slope)},
-      {"sigma_FL", value(r.sigma_FL)},
-      {"sigma_QL", value(r.sigma_QL)},
-      {"sigma_Q0", value(r.sigma_Q0)},
-      {"sigma_K", value(r.sigma_K)},
-  };
-  std::erase_if(fields, [](const Field& f) { return std::holds_alternative<NoValue>(f.value); });
+// The one list of the records' fields: the CSV columns in this order, the
+// JSON objects' keys, the attributes of Python's results objects and the
+// columns of the desktop's results table.
+// clang-format off
+constexpr RecordField kFields[] = {
+    // name, heading, presence,
+    //   how a port's record gives it, how the averages give it
+    {"record", "", kAlways,
+     {[](Port) { return Value("port"); }, kPlaces},
+     {[](Averages) { return Value("averages"); }, kPlaces}},
+    {"data_set", "Set", kAlways,
+     {[](Port r) { return Value(r.data_set); }, kPlaces},
+     {[](Averages r) { return Value(r.data_set); }, kPlaces}},
+    {"port", "Port", kAlways, {[](Port r) { return Value(r.port); }}, {}},
+    {"file", "File", kAlways,
+     {[](Port r) { return Value(r.file); }},
+     {[](Averages r) { return Value(r.file); }, kPlaces}},
+    {"points", "N", kAlways, {[](Port r) { return Value(r.points); }}, {}},
+    {"frequency_unit", "", kAlways, {[](Port r) { return Value(r.frequency_unit); }}, {}},
+    {"FL", "FL", kFitted, {[](Port r) { return Value(r.result.FL); }}, {}},
+    {"QL", "QL", kFitted,
+     {[](Port r) { return Value(r.result.QL); }}, {[](Averages r) { return Value(r.QL); }}},
+    {"DQL", "DQL", kFitted,
+     {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Value(r.DQL); }}},
+    {"Q0", "Q0", kFitted,
+     {[](Port r) { return Value(r.result.Q0); }}, {[](Averages r) { return Value(r.Q0); }}},
+    {"DQ0", "DQ0", kFitted,
+     {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Value(r.DQ0); }}},
+    {"K", "K", kFitted, {[](Port r) { return Value(r.result.K); }}, {}},
+    {"DK", "DK", kFitted, {[](Port r) { return Value(r.result.DK); }}, {}},
+    {"KS", "KS", kFitted, {[](Port r) { return Value(r.result.KS); }}, {}},
+    {"coupling", "Coupling", kFitted,
+     {[](Port r) { return Value(r.lossy ? "lossy" : "lossless"); }}, {}},
+    {"detuned_magnitude", "", kFitted, {[](Port r) { return Value(r.detuned_magnitude); }}, {}},
+    // The combined couplings of the averages, shown with K and DK.
+    {"K1", "K", kFitted, {}, {[](Averages r) { return Value(r.K1); }}},
+    {"DK1", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK1); }}},
+    {"K2", "K", kFitted, {}, {[](Averages r) { return Value(r.K2); }}},
+    {"DK2", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK2); }}},
+    {"warnings", "Warnings", kAlways,
+     {[](Port r) { return Value(r.warnings); }}, {[](Averages r) { return Value(r.warnings); }}},
+    {"fit_failure", "Warnings", kFailed, {[](Port r) { return Value(r.fit_failure); }}, {}},
+    {"plot", "", kAlways, {[](Port r) { return Value(r.plot_number); }, kPlaces}, {}},
+    // The readings beyond the classic fit; the phase slope in degrees per
+    // unit of the file's frequency.
+    {"reading", "", kGiven,
+     {[](Port r) { return r.reading.used ? Value(r.reading.description) : NoValue{}; }}, {}},
+    {"band_width", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.band, r.reading.band_width); }}, {}},
+    {"band_points", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.band, r.reading.band_points); }}, {}},
+    {"line_loss_db", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.line_loss, r.reading.line_loss_db); }}, {}},
+    {"line_phase_slope", "", kGiven,
+     {[](Port r) {
+       return Given(r, r.reading.line_length, r.reading.phase_slope * 180.0 / std::numbers::pi);
+     }}, {}},
+    {"sigma_FL", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_FL); }}, {}},
+    {"sigma_QL", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_QL); }}, {}},
+    {"sigma_Q0", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_Q0); }}, {}},
+    {"sigma_K", "", kGiven,
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_K); }}, {}},
+};
+// clang-format on
+
+// The value after the field's presence; nothing for a field left out.
+std::optional<FieldValue> Present(Presence presence, FieldValue value, bool fitted) {
+  switch (presence) {
+    case kAlways:
+      break;
+    case kFitted:
+      if (!fitted) return NoValue{};
+      break;
+    case kFailed:
+      if (fitted) return NoValue{};
+      break;
+    case kGiven:
+      if (std::holds_alternative<NoValue>(value)) return std::nullopt;
+      break;
+  }
+  return value;
+}
+
+template <typename Record>
+std::vector<Field> FieldsOfRecord(const Record& record) {
+  std::vector<Field> fields;
+  for (const RecordField& field : kFields) {
+    if (std::optional<FieldValue> value = ValueOf(field, record)) {
+      fields.push_back({field.name, std::move(*value)});
+    }
+  }
   return fields;
 }
 
 }  // namespace
 
-std::span<const std::string_view> FieldNames() { return kNames; }
+std::span<const RecordField> RecordFields() { return kFields; }
 
-std::vector<Field> FieldsOf(const PortRecord& r) {
-  const bool fitted = r.fit_failure.empty();
-  std::vector<Field> fields = {
-      {"record", std::string("port")},
-      {"data_set", r.data_set},
-      {"port", r.port},
-      {"file", r.file},
-      {"points", r.points},
-      {"frequency_unit", r.frequency_unit},
-      {"FL", Result(r.FL, fitted)},
-      {"QL", Result(r.QL, fitted)},
-      {"DQL", Result(r.DQL, fitted)},
-      {"Q0", Result(r.Q0, fitted)},
-      {"DQ0", Result(r.DQ0, fitted)},
-      {"K", Result(r.K, fitted)},
-      {"DK", Result(r.DK, fitted)},
-      {"KS", Result(r.KS, fitted)},
-      {"coupling", fitted ? FieldValue(std::string(r.lossy ? "lossy" : "lossless")) : NoValue{}},
-      {"detuned_magnitude", Result(r.detuned_magnitude, fitted)},
-      {"warnings", r.warnings},
-      {"fit_failure", fitted ? FieldValue(NoValue{}) : FieldValue(r.fit_failure)},
-      {"plot", r.plot_number},
-  };
-  const std::vector<Field> reading = ReadingFields(r);
-  fields.insert(fields.end(), reading.begin(), reading.end());
-  return fields;
+std::optional<FieldValue> ValueOf(const RecordField& field, const PortRecord& record) {
+  if (field.port.value == nullptr) return std::nullopt;
+  return Present(field.presence, field.port.value(record), record.fit_failure.empty());
 }
 
-std::vector<Field> FieldsOf(const AveragesRecord& r) {
-  return {
-      {"record", std::string("averages")},
-      {"data_set", r.data_set},
-      {"file", r.file},
-      {"QL", Number{r.QL}},
-      {"DQL", Number{r.DQL}},
-      {"Q0", Number{r.Q0}},
-      {"DQ0", Number{r.DQ0}},
-      {"K1", Number{r.K1}},
-      {"DK1", Number{r.DK1}},
-      {"K2", Number{r.K2}},
-      {"DK2", Number{r.DK2}},
-      {"warnings", r.warnings},
-  };
+// The averages are formed only of ports that were fitted.
+std::optional<FieldValue> ValueOf(const RecordField& field, const AveragesRecord& record) {
+  if (field.averages.value == nullptr) return std::nullopt;
+  return Present(field.presence, field.averages.value(record), true);
 }
+
+std::vector<Field> FieldsOf(const PortRecord& record) { return FieldsOfRecord(record); }
+std::vector<Field> FieldsOf(const AveragesRecord& record) { return FieldsOfRecord(record); }
 
 std::string NumberText(double value) {
   if (std::isnan(value)) return "nan";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,8 +11,8 @@
 
 namespace velor::results {
 
-// A field with no value: a result of a port that could not be fitted, or a
-// port's field in a row of averages.
+// A field with no value: a result of a port that could not be fitted, the
+// reason of one that was, a value that a reading did not give.
 struct NoValue {};
 
 // A result, written so that it reads back to the same double: a 32-bit
@@ -22,18 +23,55 @@ struct Number {
 
 using FieldValue = std::variant<NoValue, int, Number, std::string, std::vector<std::string>>;
 
+// When a field has a value.
+enum class Presence {
+  kAlways,
+  kFitted,  // a result: no value for a port that could not be fitted
+  kFailed,  // why a port could not be fitted: no value for one that was
+  kGiven,   // a value of a reading beyond the classic fit: left out when not given
+};
+
+// How one kind of record gives a field.
+template <typename Record>
+struct FieldOf {
+  // The value as the record holds it; null when this kind of record has
+  // not the field. A value that a reading did not give is NoValue.
+  FieldValue (*value)(const Record&) = nullptr;
+  // The field places the record in the run (its kind, data set, plot, the
+  // averages' file) rather than telling a result: results files and the
+  // results table carry it, a results object in Python does not, as it
+  // stands in its resonator's results.
+  bool places = false;
+};
+
+// A field of the results records: its name (in the results files and in
+// Python), the heading of the results table's column that shows it (empty:
+// none; fields of one heading share a column) and how each kind of record
+// gives it.
+struct RecordField {
+  std::string_view name;
+  std::string_view heading;
+  Presence presence;
+  FieldOf<PortRecord> port;
+  FieldOf<AveragesRecord> averages;
+};
+
+// Every field, in the order of the CSV columns.
+std::span<const RecordField> RecordFields();
+
+// The field's value in the record as the results files write it, after
+// its presence; nothing when the record has not the field (another kind's,
+// or a reading's value that was not given).
+std::optional<FieldValue> ValueOf(const RecordField& field, const PortRecord& record);
+std::optional<FieldValue> ValueOf(const RecordField& field, const AveragesRecord& record);
+
 struct Field {
   std::string_view name;
   FieldValue value;
 };
 
-// The names of every field, in the order of the CSV columns.
-std::span<const std::string_view> FieldNames();
-
-// A record's fields, in the order of FieldNames(). The fields that do not
-// belong to the kind of record (K1 in a port's record, file size in the
-// averages) are left out, and so are the fields of the readings beyond the
-// classic fit when none was asked for; CSV writes them as empty cells.
+// A record's fields, in the order of RecordFields(), those it has (see
+// ValueOf); CSV writes the others as empty cells.
 std::vector<Field> FieldsOf(const PortRecord& record);
 std::vector<Field> FieldsOf(const AveragesRecord& record);
 

@@ -1,5 +1,6 @@
 #include "results/record_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -52,29 +53,29 @@ nlohmann::ordered_json JsonValue(const FieldValue& value) {
 
 }  // namespace
 
-std::string CsvHeader() {
+std::string CsvLine(std::span<const std::string> cells) {
   std::string line;
-  for (const std::string_view name : FieldNames()) {
-    if (!line.empty()) line += ',';
-    line += name;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) line += ',';
+    line += CsvCell(cells[i]);
   }
   return line;
 }
 
+std::string CsvHeader() {
+  std::vector<std::string> names;
+  for (const RecordField& field : RecordFields()) names.emplace_back(field.name);
+  return CsvLine(names);
+}
+
 std::string CsvRow(const std::vector<Field>& fields) {
-  std::string line;
-  bool first = true;
-  for (const std::string_view name : FieldNames()) {
-    if (!first) line += ',';
-    first = false;
-    for (const Field& field : fields) {
-      if (field.name == name) {
-        line += CsvCell(CellText(field.value));
-        break;
-      }
-    }
+  std::vector<std::string> cells;
+  for (const RecordField& column : RecordFields()) {
+    const auto field = std::find_if(fields.begin(), fields.end(),
+                                    [&](const Field& f) { return f.name == column.name; });
+    cells.push_back(field == fields.end() ? std::string() : CellText(field->value));
   }
-  return line;
+  return CsvLine(cells);
 }
 
 std::string JsonObject(const std::vector<Field>& fields) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,16 @@
 
 namespace velor::results {
 
+// One CSV line of the cells (RFC 4180: a cell holding a comma, a double
+// quote or a line end is quoted, its quotes doubled), without its line end.
+std::string CsvLine(std::span<const std::string> cells);
+
 // The CSV header line, without its line end.
 std::string CsvHeader();
 
-// One CSV row of the fields (RFC 4180: a cell holding a comma, a double quote
-// or a line end is quoted, its quotes doubled), without its line end. Fields
-// missing from the record are empty cells; warnings are joined by "; ".
+// One CSV line of the fields, a cell for each column of RecordFields().
+// Fields missing from the record are empty cells; warnings are joined by
+// "; ".
 std::string CsvRow(const std::vector<Field>& fields);
 
 // One JSON object of the fields, on one line. A field with no value is null;

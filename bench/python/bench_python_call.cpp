@@ -42,7 +42,7 @@ Python& Interpreter() {
 
 void BM_AnalysePort1601FromCpp(benchmark::State& bench) {
   const velor::Measurement port = velor::bench::Port1601();
-  for (auto _ : bench) benchmark::DoNotOptimize(velor::AnalysePort(port).ports[0].QL);
+  for (auto _ : bench) benchmark::DoNotOptimize(velor::AnalysePort(port).ports[0].result.QL);
 }
 
 void BM_AnalysePort1601FromPythonExtension(benchmark::State& bench) {

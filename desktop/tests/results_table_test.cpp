@@ -28,14 +28,14 @@ PortRecord Port(int data_set, int port, int plot) {
   r.file = "/data/cavity, run 2.s2p";
   r.points = 201;
   r.frequency_unit = "GHZ";
-  r.FL = 9.4123456F;
-  r.QL = 1234.5F;
-  r.DQL = 12.25F;
-  r.Q0 = 2469.0F;
-  r.DQ0 = 30.5F;
-  r.K = 1.0F;
-  r.DK = 0.0125F;
-  r.KS = 0.98F;
+  r.result.FL = 9.4123456F;
+  r.result.QL = 1234.5F;
+  r.result.DQL = 12.25F;
+  r.result.Q0 = 2469.0F;
+  r.result.DQ0 = 30.5F;
+  r.result.K = 1.0F;
+  r.result.DK = 0.0125F;
+  r.result.KS = 0.98F;
   r.lossy = true;
   r.warnings = {" QL UNCERTAIN", "K \"NEAR\" 1"};
   r.plot_number = plot;
@@ -72,6 +72,12 @@ TEST(ResultsTableTest, RowsHoldThePortsAndTheAverages) {
             "1|2|cavity, run 2.s2p|201|9.412346 GHZ||||||||"
             "|NOT ENOUGH DATA POINTS FOR THE FIT");
   EXPECT_EQ(rows[3].join('|'), "1|1+2|averages|||1000|10|2000|20|0.5 / 1.5|0.01 / 0.02|||");
+  // Numbers stand right, apart from the set and port that name the row.
+  for (int column = 0; column < 14; ++column) {
+    SCOPED_TRACE(column);
+    const bool right = (table.table().item(1, column)->textAlignment() & Qt::AlignRight) != 0;
+    EXPECT_EQ(right, column >= 3 && column <= 11);
+  }
 
   // Tab-separated for pasting into a spreadsheet; CSV with quoted fields.
   table.CopyAll();

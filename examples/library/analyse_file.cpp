@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
       std::printf("port %d: %s\n", port.port, port.fit_failure.c_str());
       continue;
     }
+    const velor::PortResult& r = port.result;
     std::printf("port %d: FL = %.9g %s, QL = %.1f +- %.1f, Q0 = %.1f +- %.1f, K = %.6f +- %.6f\n",
-                port.port, port.FL, port.frequency_unit.c_str(), port.QL, port.DQL, port.Q0,
-                port.DQ0, port.K, port.DK);
+                port.port, r.FL, port.frequency_unit.c_str(), r.QL, r.DQL, r.Q0, r.DQ0, r.K, r.DK);
     for (const std::string& warning : port.warnings) std::printf("  %s\n", warning.c_str());
   }
   if (results.averages) {

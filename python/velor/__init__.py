@@ -36,8 +36,11 @@ class ReadError(ValueError):
 
 
 class _Record:
+    """A record's fields as attributes, named and ordered as in a results file;
+    those of `_optional_fields` are present only when the analysis gave them."""
+
     _fields = ()
-    _optional_fields = ()  # present only when the analysis gave them
+    _optional_fields = ()
 
     def __init__(self, values):
         self._values = values
@@ -65,17 +68,15 @@ class PortResults(_Record):
     line's loss (dB) and phase slope (degrees per frequency unit) and the
     1-sigma uncertainties, each None when not asked for."""
 
-    _fields = ("port", "file", "points", "frequency_unit", "FL", "QL", "DQL", "Q0", "DQ0", "K",
-               "DK", "KS", "coupling", "detuned_magnitude", "warnings", "fit_failure")
-    _optional_fields = ("reading", "band_width", "band_points", "line_loss_db",
-                        "line_phase_slope", "sigma_FL", "sigma_QL", "sigma_Q0", "sigma_K")
+    _fields, _optional_fields = _velor.attribute_names("port")
+    # What the repr shows, in its own order.
     _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "fit_failure")
 
 
 class Averages(_Record):
     """The weighted averages of a two-port resonator and its combined couplings."""
 
-    _fields = ("QL", "DQL", "Q0", "DQ0", "K1", "DK1", "K2", "DK2", "warnings")
+    _fields, _optional_fields = _velor.attribute_names("averages")
     _repr_fields = _fields[:-1]
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 #include "analysis/complex_arith.h"
 #include "analysis/data_preparation.h"
@@ -81,6 +82,32 @@ TEST_F(ExactData, LaterIterationsMoveF0ToTheResonance) {
   EXPECT_LT(std::abs(state->results.A[3].re), 1e-3 * state->results.A[3].im);
   EXPECT_NE(state->work.F0, 10.0);
   EXPECT_EQ(state->results.FL[1], static_cast<float>(state->work.F0));
+}
+
+TEST_F(ExactData, TheFittedValueAtAFrequencyIsTheModelTheFitFound) {
+  const Complex64 A3{300.0, 2000.0};
+  Generate(Mul(Polar(0.9, 2.5), A3), Complex64{0.05, 0.01}, A3);
+  ASSERT_EQ(Fit(3), FitFailure::kNone);
+  // A reading beyond the classic fit may read FL anew; the model stays the fit's.
+  state->results.FL[1] *= 1.001F;
+  const AnalysisResults& results = state->results;
+  const AnalysisWork& work = state->work;
+  for (int i = 1; i <= kPoints; ++i) {
+    SCOPED_TRACE(i);
+    // At the points' own normalised frequencies, as the fit's last iteration had them.
+    const double z = work.Z[i].re;
+    const std::complex<double> a1(results.A[1].re, results.A[1].im);
+    const std::complex<double> a2(results.A[2].re, results.A[2].im);
+    const std::complex<double> a3(results.A[3].re, results.A[3].im);
+    EXPECT_EQ(FittedValueAt(results, work, work.F[i]), (a1 * z + a2) / (1.0 + a3 * z));
+    // The data were made from the model: the fit passes through them.
+    const std::complex<double> fitted = FittedValueAt(results, work, work.F[i]);
+    EXPECT_NEAR(fitted.real(), results.W[i].re, 2e-5);
+    EXPECT_NEAR(fitted.imag(), results.W[i].im, 2e-5);
+    const Complex32 single = FittedValue(results.A, work.Z[i]);
+    EXPECT_NEAR(single.re, fitted.real(), 1e-5);
+    EXPECT_NEAR(single.im, fitted.imag(), 1e-5);
+  }
 }
 
 TEST_F(ExactData, CircleThroughTheCentreFromTheEdge) {

@@ -43,10 +43,10 @@ class ResultsRecords : public ::testing::Test {
       state->measurement.PORTDATA[2].path = "/data/port2.s1p";
     }
   }
-  void Run(int data_set) {
+  void Run(int data_set, const FitOptions& options = {}) {
     RecordingPlotter plotter(state->settings);
     VELOR(2, state->settings, state->measurement, state->results, state->work, report, platform,
-          plotter, FitOptions{}, RecordDestination{&observer, data_set});
+          plotter, options, RecordDestination{&observer, data_set});
   }
 
   std::unique_ptr<ProgramState> state;
@@ -68,15 +68,15 @@ TEST_F(ResultsRecords, EachPortAndTheAveragesOfATwoPortDataSet) {
     EXPECT_EQ(r.frequency_unit, "GHZ");
     EXPECT_EQ(r.plot_number, 9 + iport);
     EXPECT_TRUE(r.fit_failure.empty());
-    const PortResult p = PortResultOf(state->results, iport);
-    ExpectSame(r.FL, p.FL);
-    ExpectSame(r.QL, p.QL);
-    ExpectSame(r.DQL, p.DQL);
-    ExpectSame(r.Q0, p.Q0);
-    ExpectSame(r.DQ0, p.DQ0);
-    ExpectSame(r.K, p.K);
-    ExpectSame(r.DK, p.DK);
-    ExpectSame(r.KS, p.KS);
+    ExpectSame(r.result.FL, state->results.FL[iport]);
+    ExpectSame(r.result.QL, state->results.QL[iport]);
+    ExpectSame(r.result.DQL, state->results.DQL[iport]);
+    ExpectSame(r.result.Q0, state->results.Q0[iport]);
+    ExpectSame(r.result.DQ0, state->results.DQ0[iport]);
+    ExpectSame(r.result.K, state->results.K[iport]);
+    ExpectSame(r.result.DK, state->results.DK[iport]);
+    ExpectSame(r.result.KS, state->results.KS[iport]);
+    EXPECT_FALSE(r.reading.used);  // none asked for
   }
   // The coupling class as the report names it, port by port.
   std::vector<bool> lossy_in_report;
@@ -118,13 +118,34 @@ TEST_F(ResultsRecords, AFailedPortSaysWhyAndCarriesNoStaleResults) {
   EXPECT_EQ(failed.fit_failure, "NOT ENOUGH DATA POINTS FOR THE FIT");
   EXPECT_EQ(failed.points, 2);
   EXPECT_EQ(failed.plot_number, 12);
-  for (float v : {failed.FL, failed.QL, failed.DQL, failed.Q0, failed.DQ0, failed.K, failed.DK,
-                  failed.KS, failed.detuned_magnitude}) {
+  const PortResult& r = failed.result;
+  for (float v : {r.FL, r.QL, r.DQL, r.Q0, r.DQ0, r.K, r.DK, r.KS, failed.detuned_magnitude}) {
     EXPECT_TRUE(std::isnan(v));
   }
   EXPECT_TRUE(failed.warnings.empty());
   EXPECT_TRUE(observer.ports[1].fit_failure.empty());
   EXPECT_TRUE(observer.averages.empty());
+}
+
+TEST_F(ResultsRecords, ThePortsRecordCarriesWhatTheReadingsDid) {
+  Load(true);
+  FitOptions options;
+  options.fit_band = 1.5;
+  options.line_loss = true;
+  options.statistical_uncertainty = true;
+  Run(1, options);
+  ASSERT_EQ(observer.ports.size(), 2U);
+  for (int iport = 1; iport <= 2; ++iport) {
+    SCOPED_TRACE(iport);
+    const PortReading& reading = observer.ports[static_cast<std::size_t>(iport - 1)].reading;
+    const PortReading& analysed = state->results.reading[static_cast<std::size_t>(iport)];
+    EXPECT_EQ(reading.description, "FIT BAND, REFINED FIT, LINE LOSS");
+    EXPECT_EQ(reading.band_width, 1.5);
+    EXPECT_EQ(reading.band_points, analysed.band_points);
+    EXPECT_EQ(reading.line_loss_db, analysed.line_loss_db);
+    EXPECT_TRUE(reading.statistical);
+    EXPECT_EQ(reading.sigma_QL, analysed.sigma_QL);
+  }
 }
 
 TEST_F(ResultsRecords, NoObserverNoRecordsAndTheSameReport) {

@@ -79,14 +79,14 @@ TEST(LibraryApi, GivesTheCommandsNumbersToTheLastBit) {
       EXPECT_EQ(p.file, r["file"]);
       EXPECT_EQ(p.points, r["points"]);
       EXPECT_EQ(p.frequency_unit, r["frequency_unit"]);
-      ExpectSameBits(p.FL, r["FL"], "FL");
-      ExpectSameBits(p.QL, r["QL"], "QL");
-      ExpectSameBits(p.DQL, r["DQL"], "DQL");
-      ExpectSameBits(p.Q0, r["Q0"], "Q0");
-      ExpectSameBits(p.DQ0, r["DQ0"], "DQ0");
-      ExpectSameBits(p.K, r["K"], "K");
-      ExpectSameBits(p.DK, r["DK"], "DK");
-      ExpectSameBits(p.KS, r["KS"], "KS");
+      ExpectSameBits(p.result.FL, r["FL"], "FL");
+      ExpectSameBits(p.result.QL, r["QL"], "QL");
+      ExpectSameBits(p.result.DQL, r["DQL"], "DQL");
+      ExpectSameBits(p.result.Q0, r["Q0"], "Q0");
+      ExpectSameBits(p.result.DQ0, r["DQ0"], "DQ0");
+      ExpectSameBits(p.result.K, r["K"], "K");
+      ExpectSameBits(p.result.DK, r["DK"], "DK");
+      ExpectSameBits(p.result.KS, r["KS"], "KS");
       ExpectSameBits(p.detuned_magnitude, r["detuned_magnitude"], "detuned_magnitude");
       EXPECT_EQ(p.warnings, r["warnings"].get<std::vector<std::string>>());
     }
@@ -184,14 +184,16 @@ bool Same(const ResonatorResults& a, const ResonatorResults& b) {
   for (std::size_t i = 0; i < a.ports.size(); ++i) {
     const PortRecord& x = a.ports[i];
     const PortRecord& y = b.ports[i];
-    for (auto [u, v] : {std::pair{x.FL, y.FL},
-                        {x.QL, y.QL},
-                        {x.DQL, y.DQL},
-                        {x.Q0, y.Q0},
-                        {x.DQ0, y.DQ0},
-                        {x.K, y.K},
-                        {x.DK, y.DK},
-                        {x.KS, y.KS}}) {
+    const PortResult& p = x.result;
+    const PortResult& q = y.result;
+    for (auto [u, v] : {std::pair{p.FL, q.FL},
+                        {p.QL, q.QL},
+                        {p.DQL, q.DQL},
+                        {p.Q0, q.Q0},
+                        {p.DQ0, q.DQ0},
+                        {p.K, q.K},
+                        {p.DK, q.DK},
+                        {p.KS, q.KS}}) {
       if (bits(u) != bits(v)) return false;
     }
     if (x.warnings != y.warnings || x.fit_failure != y.fit_failure) return false;

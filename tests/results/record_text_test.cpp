@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numbers>
 #include <string>
 
 #include "results/record_fields.h"
@@ -23,14 +24,14 @@ PortRecord APort() {
   r.file = "/data/run 3/res,\"a\".s1p";
   r.points = 201;
   r.frequency_unit = "GHZ";
-  r.FL = 9.5000477F;
-  r.QL = 4000.0005F;
-  r.DQL = 1.25F;
-  r.Q0 = 7200.5F;
-  r.DQ0 = 3.0F;
-  r.K = 0.8F;
-  r.DK = 1e-5F;
-  r.KS = 0.0F;
+  r.result.FL = 9.5000477F;
+  r.result.QL = 4000.0005F;
+  r.result.DQL = 1.25F;
+  r.result.Q0 = 7200.5F;
+  r.result.DQ0 = 3.0F;
+  r.result.K = 0.8F;
+  r.result.DK = 1e-5F;
+  r.result.KS = 0.0F;
   r.lossy = false;
   r.detuned_magnitude = 0.999F;
   r.warnings = {"RESULTS ARE NOT RELIABLE: DATA SCATTER DS = 0.250000E+00", "WARNING: two"};
@@ -100,26 +101,42 @@ TEST(CsvRow, AveragesFillTheirOwnColumns) {
 
 TEST(JsonObject, AReadingBeyondTheClassicFitAddsTheValuesItGave) {
   PortRecord r = APort();
-  r.reading = "REFINED FIT, LINE LOSS";
-  r.line_loss_db = -28.75;
-  r.sigma_QL = 125.69134;
-  r.sigma_K = 0.1;
+  r.reading.used = true;
+  r.reading.description = "REFINED FIT WITH LINE LENGTH, LINE LOSS";
+  r.reading.line_loss = true;
+  r.reading.line_loss_db = -28.75;
+  r.reading.line_length = true;
+  r.reading.phase_slope = std::numbers::pi / 4;  // radians per unit; written in degrees
+  r.reading.statistical = true;
+  r.reading.sigma_FL = 2e-6;
+  r.reading.sigma_QL = 125.69134;
+  r.reading.sigma_Q0 = 250.5;
+  r.reading.sigma_K = 0.1;
+  r.reading.band_width = 3.0;  // not given: no fit band was asked for
   const nlohmann::ordered_json object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(r)));
-  EXPECT_EQ(object["reading"], "REFINED FIT, LINE LOSS");
+  EXPECT_EQ(object["reading"], "REFINED FIT WITH LINE LENGTH, LINE LOSS");
   EXPECT_EQ(object["line_loss_db"].get<double>(), -28.75);
+  EXPECT_DOUBLE_EQ(object["line_phase_slope"].get<double>(), 45.0);
   EXPECT_EQ(object["sigma_QL"].get<double>(), 125.69134);  // a double, to its last bit
   EXPECT_EQ(object["sigma_K"].get<double>(), 0.1);
   EXPECT_FALSE(object.contains("band_width"));
-  EXPECT_FALSE(object.contains("sigma_FL"));
+  EXPECT_FALSE(object.contains("band_points"));
   const std::string row = CsvRow(FieldsOf(r));
   EXPECT_EQ(row.substr(row.rfind(",12,")),
-            ",12,\"REFINED FIT, LINE LOSS\",,,-28.75,,,125.69134,,0.1");
+            ",12,\"REFINED FIT WITH LINE LENGTH, LINE LOSS\",,,-28.75," +
+                NumberText(std::numbers::pi / 4 * 180.0 / std::numbers::pi) +
+                ",2e-06,125.69134,250.5,0.1");
+
+  // Without a reading, none of its fields, whatever the record holds.
+  r.reading.used = false;
+  const std::vector<Field> classic = FieldsOf(r);
+  EXPECT_EQ(classic.back().name, "plot");
 }
 
 TEST(JsonObject, FieldsInOrderWithNullsAndTextsForNonNumbers) {
   PortRecord r = APort();
-  r.K = INFINITY;
-  r.DK = std::nanf("");
+  r.result.K = INFINITY;
+  r.result.DK = std::nanf("");
   const nlohmann::ordered_json object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(r)));
   std::vector<std::string> keys;
   for (const auto& item : object.items()) keys.push_back(item.key());

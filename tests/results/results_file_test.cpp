@@ -36,7 +36,7 @@ class ResultsFileTest : public ::testing::Test {
     PortRecord r;
     r.data_set = data_set;
     r.port = port;
-    r.QL = 1000.0F + static_cast<float>(port);
+    r.result.QL = 1000.0F + static_cast<float>(port);
     return r;
   }
   fs::path dir_;

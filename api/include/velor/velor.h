@@ -14,6 +14,7 @@
 
 #include "analysis/fit_options.h"
 #include "analysis/results_record.h"
+#include "results/record_fields.h"
 
 namespace velor {
 
@@ -73,6 +74,8 @@ MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
 // The results of one resonator: a record per port, and for two ports the
 // weighted averages with the combined couplings (absent when a port could not
 // be fitted). A port that could not be fitted has `fit_failure` set.
+// results::FieldsOf gives a record's fields as the results files name and
+// write them.
 struct ResonatorResults {
   std::vector<PortRecord> ports;
   std::optional<AveragesRecord> averages;
