@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "results/results_file.h"
 #include "cli/command_line.h"
+#include "cli/command_line_paths.h"
 #include "driver/divori.h"
-#include "cli/file_clashes.h"
 #include "driver/program_state.h"
+#include "results/results_file.h"
 #include "text/fatal_error.h"
 
 namespace velor {
