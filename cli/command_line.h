@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "analysis/fit_options.h"
-#include "results/results_format.h"
 #include "cli/headless_platform.h"
+#include "results/results_format.h"
 
 namespace velor {
 
@@ -38,16 +38,9 @@ struct ParsedCommandLine {
 
 // Parses the arguments after the program name. Options set the setup
 // dialog's controls through the actions a user would take; the files answer
-// the open-file dialogs in order.
+// the open-file dialogs in order. A wrong command line gets the reason of its
+// first fault, in the order the words were given.
 ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
-
-struct StandardStreams;
-
-// Checks what the file system must offer: the folder of every file and the
-// plot folder, and that no file the run writes is a measurement file or
-// another file it writes (see CheckFileClashes). Returns the reason of the
-// first failure, or an empty text.
-std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams& streams);
 
 // 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
 inline constexpr std::int64_t kLastSourceDateEpoch = 253402300799;
@@ -56,7 +49,8 @@ inline constexpr std::int64_t kLastSourceDateEpoch = 253402300799;
 // to the end of the year 9999; nothing for any other text.
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text);
 
-std::string_view UsageText();
+// The text of velor --help.
+std::string UsageText();
 inline constexpr std::string_view kVersionText = "velor 1.0.0";
 
 }  // namespace velor

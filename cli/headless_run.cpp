@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
 #include "platform/setup_dialog_template.h"
 
@@ -48,6 +50,9 @@ TEST(CommandLine, OptionsBecomeTheUsersActionsInTheDialogsOrder) {
       {{"--rc", "60", "--rc", "75", "a"}, {"1004:75"}},
       // a value that looks like an option is still the value
       {{"--rc", "-5", "a"}, {"1004:-5"}},
+      {{"--rc", "--help=x", "a"}, {"1004:--help=x"}},
+      // "--name=" gives the empty value; the next word stays a file
+      {{"--rc=", "a"}, {"1004:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -65,6 +70,12 @@ TEST(CommandLine, FilesAndAnswers) {
   EXPECT_TRUE(p.line.config.retry_on_read_error);
   EXPECT_FALSE(p.line.config.write_plots);
   EXPECT_EQ(p.line.config.plot_dir, "out");
+
+  // "-" is a file; "-h" is --help
+  ParsedCommandLine dash = Parse({"-", "-h"});
+  ASSERT_EQ(dash.error, "");
+  EXPECT_EQ(dash.line.config.files, (std::vector<std::string>{"-"}));
+  EXPECT_TRUE(dash.line.help);
 
   ParsedCommandLine defaults = Parse({"a"});
   EXPECT_FALSE(defaults.line.config.retry_on_read_error);
@@ -89,7 +100,38 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
       {{"--one-port", "--two-port", "a"}, "--one-port and --two-port exclude each other"},
       {{"--no-plots=yes", "a"}, "option --no-plots takes no value"},
       {{"--colour", "a"}, "unknown option --colour"},
+      {{"--colour=red", "a"}, "unknown option --colour"},
       {{"-x", "a"}, "unknown option -x"},
+      {{"-5", "a"}, "unknown option -5"},
+      {{"---x", "a"}, "unknown option ---x"},
+      {{"-hx", "a"}, "unknown option -hx"},
+      // a flag takes no value, not even an empty one or "true"
+      {{"--help="}, "option --help takes no value"},
+      {{"--one-port=true", "a"}, "option --one-port takes no value"},
+      {{"--plot-dir=", "a"}, "option --plot-dir needs a folder name"},
+      {{"--results", "", "a"}, "option --results needs a file name"},
+      {{"--input-type=", "a"},
+       "invalid value '' for --input-type (one of: s11, zin, lotus, s1p, s2p)"},
+      {{"--results", "q.txt", "a"},
+       "the results file q.txt has no extension that names its form (.csv, .json, .jsonl): "
+       "add one, or choose the form with --results-format"},
+      {{"--results-format", "json", "a"}, "--results-format needs --results FILE"},
+      {{"--results-format", "xml", "--results", "q.csv", "a"},
+       "invalid value 'xml' for --results-format (one of: csv, json, jsonl)"},
+      // the first fault counts: in the order given, then the rules between options
+      {{"--colour", "--input-type", "s3p", "a"}, "unknown option --colour"},
+      {{"--input-type", "s3p", "--colour", "a"},
+       "invalid value 's3p' for --input-type (one of: s11, zin, lotus, s1p, s2p)"},
+      {{"--colour", "--rc"}, "unknown option --colour"},
+      {{"--no-plots=1", "--input-type", "s3p", "a"}, "option --no-plots takes no value"},
+      {{"--input-type", "s3p", "--no-plots=1", "a"},
+       "invalid value 's3p' for --input-type (one of: s11, zin, lotus, s1p, s2p)"},
+      {{"--one-port", "--two-port", "--results", "q.txt", "a"},
+       "the results file q.txt has no extension that names its form (.csv, .json, .jsonl): "
+       "add one, or choose the form with --results-format"},
+      {{"--one-port", "--two-port", "--results-format", "csv", "a"},
+       "--results-format needs --results FILE"},
+      {{"--help", "--two-port", "--one-port"}, "--one-port and --two-port exclude each other"},
       // a field's text is cut at 32 characters: a cut file name names another file
       {{"--report-file", "/a/folder/with/a/rather/long/name/report.dat", "a"},
        "--report-file '/a/folder/with/a/rather/long/name/report.dat' is longer than the 32 "
@@ -105,6 +147,15 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
   EXPECT_EQ(Parse({"--help"}).error, "");
   EXPECT_TRUE(Parse({"--help"}).line.help);
   EXPECT_TRUE(Parse({"--version"}).line.version);
+}
+
+// The usage text, byte for byte: the groups, each option's value name and
+// its description in lines of their own column.
+TEST(CommandLine, UsageText) {
+  std::ifstream file(VELOR_FIXTURES "/cli/usage.txt", std::ios::binary);
+  ASSERT_TRUE(file);
+  const std::string expected{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_EQ(UsageText(), expected);
 }
 
 TEST(CommandLine, ReadingsBeyondTheClassicFit) {
