@@ -1,5 +1,8 @@
+#include <cmath>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
+#include <string>
 
 #include "analysis/velor.h"
 #include "driver/program_state.h"
@@ -19,7 +22,19 @@ class Collector final : public ResultsObserver {
   ResonatorResults& results_;
 };
 
-void Check(std::span<const Measurement> ports) {
+std::string NumberText(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+void Check(std::span<const Measurement> ports, const FitOptions& options) {
+  if (!(options.fit_band == 0.0 || (std::isfinite(options.fit_band) && options.fit_band > 0.0))) {
+    throw std::invalid_argument(
+        "fit_band must be 0 (the whole sweep) or a finite number of "
+        "loaded bandwidths above 0, not " +
+        NumberText(options.fit_band));
+  }
   if (ports.empty() || ports.size() > 2) {
     throw std::invalid_argument("a resonator has one or two ports, not " +
                                 std::to_string(ports.size()));
@@ -29,6 +44,13 @@ void Check(std::span<const Measurement> ports) {
       throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
                                   " frequencies but " + std::to_string(m.values.size()) +
                                   " values");
+    }
+    CheckReferenceImpedance(m.reference_impedance);
+    if (m.frequency_unit.size() > 3) {
+      throw std::invalid_argument(
+          "frequency_unit holds at most 3 characters (a label such as "
+          "GHZ), not '" +
+          m.frequency_unit.substr(0, 20) + (m.frequency_unit.size() > 20 ? "...'" : "'"));
     }
     if (m.frequencies.size() > static_cast<std::size_t>(MAXPOINTS)) {
       throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
@@ -57,7 +79,7 @@ void Fill(MeasurementSet& set, const Measurement& m) {
 int MaxPoints() { return MAXPOINTS; }
 
 ResonatorResults AnalyseResonator(std::span<const Measurement> ports, const FitOptions& options) {
-  Check(ports);
+  Check(ports, options);
   auto state = std::make_unique<ProgramState>();
   RunSettings& settings = state->settings;
   const bool impedance = ports[0].kind == ValueKind::kImpedance;

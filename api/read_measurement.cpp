@@ -1,4 +1,8 @@
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,8 +55,28 @@ Measurement PortOf(const MeasurementData& data, int iport, InputType type,
 
 }  // namespace
 
+void CheckReferenceImpedance(double reference_impedance) {
+  if (!(std::isfinite(reference_impedance) && reference_impedance > 0.0 &&
+        reference_impedance <= std::numeric_limits<float>::max())) {
+    std::ostringstream text;
+    text << "reference_impedance must be a number of ohms above 0, at most 3.4028235E+38, not "
+         << reference_impedance;
+    throw std::invalid_argument(text.str());
+  }
+}
+
 MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
                                     double reference_impedance) {
+  const int kind = static_cast<int>(type);
+  if (kind < static_cast<int>(InputType::kReflection) ||
+      kind > static_cast<int>(InputType::kTouchstone2)) {
+    throw std::invalid_argument("type must be one of the five InputType kinds (1 to 5), not " +
+                                std::to_string(kind));
+  }
+  CheckReferenceImpedance(reference_impedance);
+  if (path.find('\0') != std::string::npos) {
+    throw std::invalid_argument("path holds a NUL character, which no file name can hold");
+  }
   auto state = std::make_unique<ProgramState>();
   RunSettings& settings = state->settings;
   settings.INPUTTYPE = static_cast<std::int32_t>(type);

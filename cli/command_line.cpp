@@ -142,6 +142,10 @@ std::string ReadOptions(CLI::App& app, std::span<const std::string_view> args) {
 std::string SettleResultsFormat(OptionValues& values) {
   CommandLine& line = values.line;
   if (line.results_file.empty()) return {};
+  if (line.results_file == kResultsToStandardOutput && !values.results_format) {
+    return "--results - needs --results-format csv, json or jsonl: standard output has no "
+           "extension that names the form";
+  }
   if (!values.results_format) {
     values.results_format = results::ResultsFormatOfPath(line.results_file);
   }

@@ -24,12 +24,17 @@ struct CommandLine {
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;
-  // The results file and its form; empty when no results file is asked for.
+  // The results file and its form; empty when no results file is asked for,
+  // kResultsToStandardOutput for standard output.
   std::string results_file;
   results::ResultsFormat results_format = results::ResultsFormat::kCsv;
   bool help = false;
   bool version = false;
 };
+
+// `--results -`: the records go to standard output, the text window to
+// standard error.
+inline constexpr std::string_view kResultsToStandardOutput = "-";
 
 struct ParsedCommandLine {
   CommandLine line;

@@ -16,6 +16,8 @@
 #include "cli/usage_formatter.h"
 #include "driver/setup_dialog.h"
 #include "platform/setup_dialog_template.h"
+#include "text/free_form.h"
+#include "text/line_source.h"
 
 namespace velor {
 
@@ -67,6 +69,15 @@ std::string Joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& word : words) text += (text.empty() ? "" : ", ") + word;
   return text;
+}
+
+// The impedance text as the run reads it (its first number), when that is
+// a number of ohms above 0 that the field's single precision holds.
+bool IsImpedanceInRange(const std::string& text) {
+  text::TextLineSource source(text);
+  float rc = 0.0F;
+  return text::ReadFreeForm(source, 1, {&rc}) == text::ReadResult::kSuccess && std::isfinite(rc) &&
+         rc > 0.0F;
 }
 
 DialogAction Action(DialogAction::Kind kind, int control, std::string_view text,
@@ -156,11 +167,21 @@ void DeclareSetupDialog(CLI::App& app, OptionValues& values) {
       app,
       {kSetupDialog, "--report-file", "NAME", "report file name (default OUT.DAT); needs a report"},
       setup::kFileNameEdit, values.report_file);
-  AddTyping(app,
-            {kSetupDialog, "--rc", "TEXT",
-             "characteristic impedance in ohms (default 50.0);\n"
-             "used by zin and lotus"},
-            setup::kImpedanceEdit, values.rc);
+  // The impedance is refused here unless the run could use it: a text that
+  // is no positive number would stop the run or give a fit without meaning.
+  AddValue(app,
+           {kSetupDialog, "--rc", "TEXT",
+            "characteristic impedance in ohms (default 50.0);\n"
+            "used by zin and lotus"},
+           [&action = values.rc](const std::string& text) {
+             if (!IsImpedanceInRange(text)) {
+               throw Refusal(text, "--rc",
+                             "a characteristic impedance in ohms: a number above 0, at most "
+                             "3.4028235E+38");
+             }
+             action = Action(DialogAction::Kind::kType, setup::kImpedanceEdit, text,
+                             "--rc '" + text + "'");
+           });
   CLI::Option* one_port =
       AddClick(app, {kSetupDialog, "--one-port", "", "one-port resonator (the default)"},
                setup::kOnePortRadio, values.port);
@@ -236,7 +257,9 @@ void DeclareResults(CLI::App& app, OptionValues& values) {
                {kResults, "--results", "FILE",
                 "write each port's results, and each two-port data\n"
                 "set's averages, to FILE as they are found; the form\n"
-                "follows the extension: .csv, .json or .jsonl"},
+                "follows the extension: .csv, .json or .jsonl;\n"
+                "- for standard output (the text window then goes\n"
+                "to standard error)"},
                [&values](const std::string& file) {
                  if (file.empty()) throw CLI::ValidationError("option --results needs a file name");
                  values.line.results_file = file;

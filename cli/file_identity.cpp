@@ -13,6 +13,8 @@ FilePlace PlaceOfStatus(const struct stat& status) {
   place.kind = S_ISREG(status.st_mode) ? FilePlace::Kind::kRegular : FilePlace::Kind::kOther;
   place.device = status.st_dev;
   place.inode = status.st_ino;
+  place.mode = status.st_mode;
+  place.special = status.st_rdev;
   return place;
 }
 

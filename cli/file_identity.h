@@ -21,6 +21,8 @@ struct FilePlace {
   Kind kind = Kind::kOther;
   dev_t device = 0;
   ino_t inode = 0;
+  mode_t mode = 0;    // the file's type bits, for a file that exists
+  dev_t special = 0;  // the device a device file stands for
   std::filesystem::path resolved;
 };
 

@@ -76,7 +76,7 @@ void HeadlessPlatform::WriteTextLine(std::string_view line) {
   // Nobody reads the lines any more (a closed pipe): the run stops; the
   // plots drawn so far are still written.
   if (text_window_error_ == EPIPE) {
-    throw FatalError("cannot write the text window to standard output: " +
+    throw FatalError("cannot write the text window to " + config_.text_window_stream + ": " +
                      std::string(std::strerror(EPIPE)) + "; the run stops");
   }
 }
@@ -122,7 +122,11 @@ std::optional<std::string> HeadlessPlatform::OpenFileDialog(const OpenFileReques
   namespace fs = std::filesystem;
   retried_same_file_ = false;
   if (next_file_ >= config_.files.size()) {
-    err_ << "Open file: no file left, cancelled\n";
+    // The port is named where the program says which it asks for.
+    missing_file_port_ = request.port > 0 ? request.port : kUnknownPort;
+    err_ << "Open file: no file left"
+         << (request.port > 0 ? " for port " + std::to_string(request.port) : std::string())
+         << ", cancelled\n";
     return std::nullopt;
   }
   std::error_code ec;

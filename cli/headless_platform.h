@@ -28,6 +28,8 @@ struct HeadlessConfig {
   // Seconds since 1970-01-01 00:00 UTC; when set, the clock always shows
   // this moment (in UTC), so reports can be reproduced.
   std::optional<std::int64_t> fixed_time;
+  // How messages call the stream the text window is written to.
+  std::string text_window_stream = "standard output";
   // The default pixel size of a plot window.
   int window_width = 1600;
   int window_height = 900;
@@ -54,6 +56,11 @@ class HeadlessPlatform final : public DisplayListPlatform {
   // The system's reason (errno) of the first text-window line that could
   // not be written to `out`; 0 while all were.
   int text_window_error() const { return text_window_error_; }
+  // The port whose file dialog found no file left (the files ran out inside
+  // a data set), kUnknownPort when the program did not say which; 0 while
+  // every dialog had a file.
+  static constexpr int kUnknownPort = -1;
+  int missing_file_port() const { return missing_file_port_; }
 
   void WriteTextLine(std::string_view line) override;
   int SetAboutText(std::string_view text) override;
@@ -81,6 +88,7 @@ class HeadlessPlatform final : public DisplayListPlatform {
   bool retried_same_file_ = false;
   bool told_wide_plot_numbers_ = false;
   int text_window_error_ = 0;
+  int missing_file_port_ = 0;
   std::optional<ActionUser> dialog_user_;
 };
 

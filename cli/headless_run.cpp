@@ -1,5 +1,9 @@
 #include "cli/headless_run.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -14,6 +18,7 @@
 #include "driver/program_state.h"
 #include "results/results_file.h"
 #include "text/fatal_error.h"
+#include "text/fixed_text.h"
 
 namespace velor {
 
@@ -22,6 +27,22 @@ namespace {
 int UsageError(std::ostream& err, std::string_view reason) {
   err << "velor: " << reason << " (see velor --help)\n";
   return 2;
+}
+
+// The report file, when another run holds it: checked before the results
+// file is created, so a refused run cuts nothing. The report itself is
+// locked when the run opens it.
+std::string ReportHeldByAnotherRun(const CommandLine& line) {
+  const FixedText<32> field(line.report_file);
+  const std::string name(field.trimmed());
+  if (name.empty()) return {};
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  if (!held) return {};
+  return "Cannot create the report file " + name +
+         ": another run is writing it (wait for that run to end, or name another report file)";
 }
 
 }  // namespace
@@ -57,23 +78,43 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     }
   }
 
+  // Nothing is created or cut before every check has passed and no other
+  // run holds a file this one writes.
+  if (std::string held = ReportHeldByAnotherRun(line); !held.empty()) {
+    err << "velor: " << held << '\n';
+    return 1;
+  }
   auto state = std::make_unique<ProgramState>();
   state->fit_options = line.fit_options;
+  const bool results_out = line.results_file == kResultsToStandardOutput;
   std::unique_ptr<results::ResultsFile> results_file;
   if (!line.results_file.empty()) {
     std::string error;
-    results_file = results::ResultsFile::Create(line.results_file, line.results_format, error);
+    if (!results_out) {
+      results_file = results::ResultsFile::Create(line.results_file, line.results_format, error);
+    } else if (streams.out >= 0) {
+      results_file = results::ResultsFile::OnDescriptor(streams.out, "on standard output",
+                                                        line.results_format, error);
+    } else {
+      results_file =
+          results::ResultsFile::OnStream(out, "on standard output", line.results_format, error);
+    }
     if (!results_file) {
       err << "velor: " << error << '\n';
       return 1;
     }
     state->results_observer = results_file.get();
   }
-  platform::headless::HeadlessPlatform platform(std::move(line.config), out, err);
+  // With the records on standard output, the text window moves to standard
+  // error.
+  std::ostream& text_window = results_out ? err : out;
+  if (results_out) line.config.text_window_stream = "standard error";
+  const std::string text_window_name = line.config.text_window_stream;
+  platform::headless::HeadlessPlatform platform(std::move(line.config), text_window, err);
   int status = 0;
   RunEnd end;
   auto fail = [&](std::string_view reason) {
-    out.flush();
+    text_window.flush();
     if (status == 0) err << "velor: " << reason << '\n';
     status = 1;
   };
@@ -98,6 +139,14 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   } catch (const FatalError& e) {
     fail(e.what());
   }
+  if (platform.missing_file_port() != 0 && status == 0 && !end.refusal) {
+    // The command gave fewer files than the data set needs: not a normal end.
+    const int port = platform.missing_file_port();
+    err << "velor: the files ran out inside a data set: "
+        << (port > 0 ? "port " + std::to_string(port) + " has" : std::string("a port has"))
+        << " no file, so the data set was cancelled\n";
+    status = kStatusFilesRanOut;
+  }
   if (end.refusal) {
     // The file, the line and the reason on a line of their own.
     fail("the run ended at a measurement file that could not be read\nvelor: " +
@@ -106,10 +155,10 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   // Text-window lines that never reached standard output (a full disk, a
   // closed pipe) make the run a failure, not a silent success.
   errno = 0;
-  out.flush();
-  if (!out) {
+  text_window.flush();
+  if (!text_window) {
     const int reason = platform.text_window_error() != 0 ? platform.text_window_error() : errno;
-    fail(std::string("cannot write the text window to standard output") +
+    fail("cannot write the text window to " + text_window_name +
          (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
   }
   // Messages that could not be shown leave no one to tell but the status.

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "input/text_encoding.h"
+
 namespace velor {
 namespace {
 
@@ -43,8 +45,9 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
     }
   }
 
-  // Read in blocks, watching the length of the line being read, so that a
-  // source without line ends stops at the line bound, not at memory's end.
+  // Read in blocks, watching the length of each line, so that a source
+  // without line ends stops at the line bound, not at memory's end. A line
+  // ends at LF, CR LF or CR, as TextLines splits it.
   std::size_t line_start = 0;
   std::int64_t lines = 1;
   for (;;) {
@@ -53,12 +56,17 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
     errno = 0;
     const std::size_t got = std::fread(text.data() + old_size, 1, kBlock, file.get());
     text.resize(old_size + got);
-    const char* const end = text.data() + text.size();
-    for (const char* p = text.data() + old_size;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
-         nullptr;
-         ++p) {
-      line_start = static_cast<std::size_t>(p - text.data()) + 1;
+    for (std::size_t i = old_size; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c != '\n' && c != '\r') continue;
+      if (c == '\n' && i > 0 && text[i - 1] == '\r' && line_start == i) {
+        line_start = i + 1;  // the LF of a CR LF: the line ended at the CR
+        continue;
+      }
+      if (i - line_start > kMaxMeasurementLineBytes) {
+        return Refusal{lines, "a line longer than " + SizeText(kMaxMeasurementLineBytes)};
+      }
+      line_start = i + 1;
       ++lines;
     }
     if (text.size() - line_start > kMaxMeasurementLineBytes) {
@@ -73,15 +81,21 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
     return Refusal{0,
                    std::string("cannot read the file: ") + std::strerror(errno != 0 ? errno : EIO)};
   }
+  if (const auto encoding = WideEncodingOf(text)) {
+    return Refusal{0, "the file is written in " + std::string(*encoding) +
+                          ", not as bytes of text: save it as ASCII or UTF-8"};
+  }
   return text;
 }
 
 bool TextLines::Next(std::string_view& line) {
   if (next_ >= text_.size()) return false;
-  const std::size_t end = std::min(text_.find('\n', next_), text_.size());
+  const std::size_t end = std::min(text_.find_first_of("\r\n", next_), text_.size());
   line = text_.substr(next_, end - next_);
   next_ = end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (end < text_.size() && text_[end] == '\r' && next_ < text_.size() && text_[next_] == '\n') {
+    ++next_;
+  }
   ++number_;
   last_ = line;
   return true;

@@ -20,11 +20,12 @@ inline constexpr std::size_t kMaxMeasurementLineBytes = std::size_t{1} << 20;
 // like a plain file, and reading it again from its first line opens nothing.
 // Refused (with the line concerned, where there is one): a file that cannot
 // be opened or read, one larger than kMaxMeasurementFileBytes, a line longer
-// than kMaxMeasurementLineBytes.
+// than kMaxMeasurementLineBytes (its line end not counted), a file written
+// in UTF-16 or UTF-32.
 Outcome<std::string> ReadMeasurementFileText(const std::string& path);
 
 // The lines of a text held elsewhere, counted from 1; Rewind starts over at
-// the first line. A line end is LF, CR LF or a CR that ends the last line.
+// the first line. A line end is LF, CR LF or CR, in any file.
 class TextLines final : public text::LineSource {
  public:
   explicit TextLines(std::string_view text) : text_(text) {}

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "text/formatted_writer.h"
+#include "text/printable_excerpt.h"
 
 namespace velor {
 
@@ -58,6 +59,22 @@ bool IsSupportedHeader(const OptionLineScan& scan) {
 
 void EchoOptionWords(text::LineSink& destination, const OptionWords& words) {
   static const text::Format kEcho = text::Format::Parse("(A3,TR2,A3,TR2,A3,TR2,A3,TR2,A3)");
+  // Words holding control bytes are shown with them escaped, so the line is
+  // safe on a terminal; such a line is no longer in the words' columns.
+  bool controls = false;
+  for (int i = 1; i <= 5; ++i) {
+    for (const char c : words[i].view()) {
+      controls = controls || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+    }
+  }
+  if (controls) {
+    std::string line;
+    for (int i = 1; i <= 5; ++i) {
+      line += (i > 1 ? "  " : "") + text::PrintableExcerpt(words[i].view());
+    }
+    destination.WriteLine(line);
+    return;
+  }
   text::WriteFormatted(
       destination, kEcho,
       {words[1].view(), words[2].view(), words[3].view(), words[4].view(), words[5].view()});

@@ -15,6 +15,7 @@
 #include "input/touchstone_reader.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"
+#include "text/printable_excerpt.h"
 
 namespace velor {
 namespace {
@@ -68,7 +69,7 @@ std::string WhyNotNumbers(std::string_view line) {
     if (star != std::string_view::npos) {
       if (token.substr(0, star).find_first_not_of("0123456789") != std::string_view::npos ||
           star == 0) {
-        return "'" + std::string(token) + "' is not a number";
+        return "'" + text::PrintableExcerpt(token) + "' is not a number";
       }
       token.remove_prefix(star + 1);
       if (token.empty()) continue;
@@ -76,14 +77,15 @@ std::string WhyNotNumbers(std::string_view line) {
     double wide = 0.0;
     float narrow = 0.0F;
     if (text::ParseFreeFormNumber(token, wide) == text::NumberResult::kNotANumber) {
-      return "'" + std::string(token) + "' is not a number";
+      return "'" + text::PrintableExcerpt(token) + "' is not a number";
     }
     if (out_of_range.empty() &&
         text::ParseFreeFormNumber(token, narrow) != text::NumberResult::kOk) {
       out_of_range = token;
     }
   }
-  if (!out_of_range.empty()) return "'" + std::string(out_of_range) + "' is out of range";
+  if (!out_of_range.empty())
+    return "'" + text::PrintableExcerpt(out_of_range) + "' is out of range";
   return "a number cannot be read";
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/free_form_number.h"
+#include "text/printable_excerpt.h"
 
 namespace velor {
 namespace {
@@ -71,14 +72,15 @@ Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line) {
         if (reference_ok) options.reference = value;
       }
     } else {
-      return Refusal{0, "option line: '" + std::string(words[i]) + "' is not a Touchstone option"};
+      return Refusal{
+          0, "option line: '" + text::PrintableExcerpt(words[i]) + "' is not a Touchstone option"};
     }
   }
 
   // S data need no reference impedance; Y and Z data are converted with it.
   if (!reference_ok && options.parameter != NetworkParameter::kS) {
-    return Refusal{
-        0, "option line: '" + options.reference_text + "' is not a reference impedance in ohms"};
+    return Refusal{0, "option line: '" + text::PrintableExcerpt(options.reference_text) +
+                          "' is not a reference impedance in ohms"};
   }
   // The five words of the classic form, in upper case, say it all.
   // The unit is a label only: its letter case changes nothing.

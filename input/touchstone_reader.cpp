@@ -15,6 +15,7 @@
 #include "input/touchstone_options.h"
 #include "text/free_form.h"
 #include "text/free_form_number.h"
+#include "text/printable_excerpt.h"
 
 namespace velor {
 namespace {
@@ -134,7 +135,7 @@ class TouchstoneParser {
   bool Refuse(std::string reason) { return Refuse(line_, std::move(reason)); }
 
   static std::string NotANumber(std::string_view token, text::NumberResult result) {
-    return "'" + std::string(token) + "'" +
+    return "'" + text::PrintableExcerpt(token) + "'" +
            (result == text::NumberResult::kOverflow ? " is out of range" : " is not a number");
   }
 
@@ -163,7 +164,8 @@ class TouchstoneParser {
     if (close == std::string_view::npos) return Refuse("a keyword without its closing ]");
     const std::string name = KeywordName(content.substr(1, close - 1));
     const std::string_view value = Trim(content.substr(close + 1));
-    const std::string shown = "[" + std::string(Trim(content.substr(1, close - 1))) + "]";
+    const std::string shown =
+        "[" + text::PrintableExcerpt(Trim(content.substr(1, close - 1))) + "]";
     if (reading_references_ && name != "REFERENCE") return Refuse(MissingReferences());
     if (!version2_) {
       if (name != "VERSION") {
@@ -178,7 +180,7 @@ class TouchstoneParser {
 
     if (name == "VERSION") {
       if (!value.starts_with("2.")) {
-        return Refuse("Touchstone version '" + std::string(value) +
+        return Refuse("Touchstone version '" + text::PrintableExcerpt(value) +
                       "' cannot be read (1.x or 2.0)");
       }
       version2_ = true;

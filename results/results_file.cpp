@@ -1,9 +1,13 @@
 #include "results/results_file.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 
 #include "results/record_fields.h"
 #include "results/record_text.h"
@@ -12,40 +16,97 @@
 namespace velor::results {
 namespace {
 
-// A JSON array as the file holds it between records: "[\n" first, each
-// record after ",\n", and the closing "\n]\n" that is written after each
-// record and stepped back over before the next.
+// A JSON array as a regular file holds it between records: "[\n" first, each
+// record after ",\n", and the closing "\n]\n" after the last one, written
+// over by the next record together with its own closing.
 constexpr std::string_view kArrayOpen = "[\n";
+constexpr std::string_view kEmptyArrayClose = "]\n";
 constexpr std::string_view kArrayClose = "\n]\n";
+
+std::string SystemReason(int error_number) {
+  return std::strerror(error_number != 0 ? error_number : EIO);
+}
+
+// Writes all of `text` at `offset` (or at the descriptor's position when
+// `offset` is negative); returns 0 or the system's reason.
+int WriteAll(int fd, std::string_view text, long long offset) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    errno = 0;
+    const ssize_t n = offset < 0
+                          ? ::write(fd, text.data() + done, text.size() - done)
+                          : ::pwrite(fd, text.data() + done, text.size() - done,
+                                     static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return errno != 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
 
 }  // namespace
 
 std::unique_ptr<ResultsFile> ResultsFile::Create(const std::string& path, ResultsFormat format,
                                                  std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = "cannot create the results file " + path + ": " + std::strerror(errno);
+  errno = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = "cannot create the results file " + path + ": " + SystemReason(errno);
     return nullptr;
   }
-  std::unique_ptr<ResultsFile> results(new ResultsFile(file, path, format));
+  // Locked before it is emptied: the run that holds it keeps its records.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    error = "cannot create the results file " + path +
+            ": another run is writing it (wait for that run to end, or name another results "
+            "file)";
+    return nullptr;
+  }
+  std::unique_ptr<ResultsFile> file(new ResultsFile(fd, true, nullptr, path, format));
+  errno = 0;
+  if (file->seekable_ && ::ftruncate(fd, 0) != 0) {
+    error = "cannot create the results file " + path + ": " + SystemReason(errno);
+    return nullptr;
+  }
+  return Start(std::move(file), error);
+}
+
+std::unique_ptr<ResultsFile> ResultsFile::OnStream(std::ostream& out, std::string name,
+                                                   ResultsFormat format, std::string& error) {
+  return Start(std::unique_ptr<ResultsFile>(new ResultsFile(-1, false, &out, name, format)), error);
+}
+
+std::unique_ptr<ResultsFile> ResultsFile::OnDescriptor(int fd, std::string name,
+                                                       ResultsFormat format, std::string& error) {
+  return Start(std::unique_ptr<ResultsFile>(new ResultsFile(fd, false, nullptr, name, format)),
+               error);
+}
+
+std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> file,
+                                                std::string& error) {
   try {
-    if (format == ResultsFormat::kCsv) results->Write(CsvHeader() + "\r\n");
-    if (format == ResultsFormat::kJson) {
-      results->Write(std::string(kArrayOpen));
-      if (results->seekable_) results->Write("]\n");
+    switch (file->format_) {
+      case ResultsFormat::kCsv:
+        file->Append(CsvHeader() + "\r\n", "");
+        break;
+      case ResultsFormat::kJson:
+        file->Append(std::string(kArrayOpen), std::string(kEmptyArrayClose));
+        break;
+      case ResultsFormat::kJsonLines:
+        break;
     }
-    if (std::fflush(file) != 0) results->Fail(errno);
   } catch (const FatalError& e) {
     error = e.what();
     return nullptr;
   }
-  return results;
+  return file;
 }
 
-ResultsFile::ResultsFile(std::FILE* file, std::string path, ResultsFormat format)
-    : file_(file), path_(std::move(path)), format_(format) {
+ResultsFile::ResultsFile(int fd, bool owned, std::ostream* stream, std::string path,
+                         ResultsFormat format)
+    : fd_(fd), owned_(owned), stream_(stream), path_(std::move(path)), format_(format) {
   struct stat status {};
-  seekable_ = fstat(fileno(file_), &status) == 0 && S_ISREG(status.st_mode);
+  seekable_ = owned_ && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 ResultsFile::~ResultsFile() {
@@ -58,60 +119,99 @@ ResultsFile::~ResultsFile() {
 
 void ResultsFile::PortAnalysed(const PortRecord& record) {
   const std::vector<Field> fields = FieldsOf(record);
-  WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : std::string(),
-              format_ == ResultsFormat::kCsv ? std::string() : JsonObject(fields));
+  WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : JsonObject(fields));
 }
 
 void ResultsFile::AveragesFormed(const AveragesRecord& record) {
   const std::vector<Field> fields = FieldsOf(record);
-  WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : std::string(),
-              format_ == ResultsFormat::kCsv ? std::string() : JsonObject(fields));
+  WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : JsonObject(fields));
 }
 
-void ResultsFile::WriteRecord(const std::string& csv_row, const std::string& json_object) {
-  if (file_ == nullptr) return;
+void ResultsFile::WriteRecord(const std::string& record_text) {
+  if (!open_) return;
   switch (format_) {
     case ResultsFormat::kCsv:
-      Write(csv_row + "\r\n");
+      Append(record_text + "\r\n", "");
       break;
     case ResultsFormat::kJsonLines:
-      Write(json_object + "\n");
+      Append(record_text + "\n", "");
       break;
-    case ResultsFormat::kJson: {
-      if (seekable_) {
-        // Step back over the closing written after the last record.
-        const long back = records_ == 0 ? 2 : static_cast<long>(kArrayClose.size());
-        if (std::fseek(file_, -back, SEEK_END) != 0) Fail(errno);
-      }
-      Write((records_ == 0 ? std::string() : std::string(",\n")) + json_object);
-      if (seekable_) Write(std::string(kArrayClose));
+    case ResultsFormat::kJson:
+      Append((records_ == 0 ? std::string() : std::string(",\n")) + record_text,
+             std::string(kArrayClose));
       break;
-    }
   }
   ++records_;
-  if (std::fflush(file_) != 0) Fail(errno);
 }
 
-void ResultsFile::Write(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail(errno);
+void ResultsFile::Append(const std::string& text, const std::string& tail) {
+  if (stream_ != nullptr) {
+    // The tail of a stream is written when it closes.
+    stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+    stream_->flush();
+    if (!*stream_) Fail(SystemReason(errno));
+    tail_ = tail;
+    return;
+  }
+  if (!seekable_) {
+    if (const int reason = WriteAll(fd_, text, -1); reason != 0) Fail(SystemReason(reason));
+    tail_ = tail;
+    return;
+  }
+  // The record and the new tail in one write, over the old tail: the file
+  // holds either the records before or the records with this one.
+  const std::string whole = text + tail;
+  if (const int reason = WriteAll(fd_, whole, whole_end_); reason != 0) {
+    // Back to the last whole record: the old tail fits in the space it had.
+    static_cast<void>(WriteAll(fd_, tail_, whole_end_));
+    static_cast<void>(
+        ::ftruncate(fd_, static_cast<off_t>(whole_end_ + static_cast<long long>(tail_.size()))));
+    Fail(SystemReason(reason));
+  }
+  whole_end_ += static_cast<long long>(text.size());
+  tail_ = tail;
+  CheckStillThere();
 }
 
-void ResultsFile::Fail(int error_number) {
-  throw FatalError("cannot write the results file " + path_ + ": " +
-                   std::strerror(error_number != 0 ? error_number : EIO));
+void ResultsFile::CheckStillThere() {
+  // Writes to a file removed during the run still succeed, but end up
+  // nowhere: every later record would be lost without a word.
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
+    Fail("the file was removed during the run");
+  }
+}
+
+void ResultsFile::Fail(const std::string& reason) {
+  throw FatalError("cannot write the results file " + path_ + ": " + reason);
 }
 
 void ResultsFile::Close() {
-  if (file_ == nullptr) return;
-  std::FILE* file = file_;
-  int error_number = 0;
+  if (!open_) return;
+  open_ = false;
+  std::string reason;
+  // A stream or a pipe gets the array's end once, when the run is over.
   if (format_ == ResultsFormat::kJson && !seekable_) {
-    const std::string close = records_ == 0 ? "]\n" : std::string(kArrayClose);
-    if (std::fwrite(close.data(), 1, close.size(), file) != close.size()) error_number = errno;
+    const std::string_view close = records_ == 0 ? kEmptyArrayClose : kArrayClose;
+    if (stream_ != nullptr) {
+      stream_->write(close.data(), static_cast<std::streamsize>(close.size()));
+      stream_->flush();
+      if (!*stream_) reason = SystemReason(errno);
+    } else if (const int error = WriteAll(fd_, close, -1); error != 0) {
+      reason = SystemReason(error);
+    }
   }
-  file_ = nullptr;
-  if (std::fclose(file) != 0 && error_number == 0) error_number = errno;
-  if (error_number != 0) Fail(error_number);
+  if (owned_) {
+    if (reason.empty() && seekable_) {
+      struct stat status {};
+      if (::fstat(fd_, &status) == 0 && status.st_nlink == 0) {
+        reason = "the file was removed during the run";
+      }
+    }
+    errno = 0;
+    if (::close(fd_) != 0 && reason.empty()) reason = SystemReason(errno);
+  }
+  if (!reason.empty()) Fail(reason);
 }
 
 }  // namespace velor::results

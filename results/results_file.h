@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdio>
+#include <iosfwd>
 #include <memory>
 #include <string>
 
@@ -10,18 +10,31 @@
 namespace velor::results {
 
 // A results file: one record per analysed port and per set of two-port
-// averages, each written and pushed to the file as soon as it is complete,
-// so that a run that stops keeps what it did. A JSON array is closed after
+// averages, each pushed to the file as soon as it is complete, so that a run
+// that stops keeps what it did. Each record reaches the file whole or not at
+// all: it goes out in one write, and a write that fails or falls short cuts
+// a regular file back to the last whole record, then throws FatalError
+// naming the file and the system's reason. A JSON array is closed after
 // every record where the file allows it (a regular file), so it is always
-// whole. A write that fails throws FatalError naming the file and the
-// system's reason.
+// whole. A file removed during the run stops it, since every later record
+// would go nowhere.
 class ResultsFile final : public ResultsObserver {
  public:
-  // Creates or replaces the file and writes what precedes the first record
-  // (the CSV header, the array's opening). On failure returns null and sets
-  // `error` to a message naming the file.
+  // Opens the file for the run: locks it (flock) before it is cut, so a
+  // second run on the same file, or a run that writes it as its report, is
+  // refused without touching it; then empties it and writes what precedes
+  // the first record (the CSV header, the array's opening). On failure
+  // returns null and sets `error` to a message naming the file.
   static std::unique_ptr<ResultsFile> Create(const std::string& path, ResultsFormat format,
                                              std::string& error);
+  // Records written to a stream the run does not own (standard output for
+  // `--results -`); `name` is how messages call it.
+  static std::unique_ptr<ResultsFile> OnStream(std::ostream& out, std::string name,
+                                               ResultsFormat format, std::string& error);
+  // Records written to an open descriptor the run does not own (standard
+  // output); it is neither locked nor closed.
+  static std::unique_ptr<ResultsFile> OnDescriptor(int fd, std::string name, ResultsFormat format,
+                                                   std::string& error);
 
   ResultsFile(const ResultsFile&) = delete;
   ResultsFile& operator=(const ResultsFile&) = delete;
@@ -37,15 +50,24 @@ class ResultsFile final : public ResultsObserver {
   const std::string& path() const { return path_; }
 
  private:
-  ResultsFile(std::FILE* file, std::string path, ResultsFormat format);
-  void WriteRecord(const std::string& csv_row, const std::string& json_object);
-  void Write(const std::string& text);
-  void Fail(int error_number);
+  ResultsFile(int fd, bool owned, std::ostream* stream, std::string path, ResultsFormat format);
+  static std::unique_ptr<ResultsFile> Start(std::unique_ptr<ResultsFile> file, std::string& error);
+  // Puts `text` after the last whole record, with `tail` (what closes the
+  // file, kept after each record) behind it.
+  void Append(const std::string& text, const std::string& tail);
+  void WriteRecord(const std::string& record_text);
+  [[noreturn]] void Fail(const std::string& reason);
+  void CheckStillThere();
 
-  std::FILE* file_;
+  int fd_ = -1;
+  bool owned_ = false;  // the descriptor is the file's own: closed at the end
+  std::ostream* stream_ = nullptr;
   std::string path_;
   ResultsFormat format_;
-  bool seekable_;
+  bool seekable_ = false;
+  bool open_ = true;
+  long long whole_end_ = 0;  // bytes of the records written whole, before the tail
+  std::string tail_;         // what follows them in the file
   int records_ = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <bit>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -173,6 +175,70 @@ TEST(LibraryApi, ArgumentsThatCannotBeAnalysedAreRefused) {
   std::vector<Measurement> mixed{m, m};
   mixed[1].kind = ValueKind::kImpedance;
   EXPECT_THROW(AnalyseResonator(mixed), std::invalid_argument);
+}
+
+// The library takes what the command takes: every other value is refused
+// with the argument's name and its range.
+TEST(LibraryApi, ValuesTheCommandRefusesAreRefusedByName) {
+  Measurement m;
+  m.frequencies = {1.0, 2.0, 3.0};
+  m.values = {{0.1F, 0.0F}, {0.2F, 0.0F}, {0.3F, 0.0F}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::string message_start;
+  };
+  const auto with_band = [&](double band) {
+    FitOptions options;
+    options.fit_band = band;
+    return [m, options] { static_cast<void>(AnalysePort(m, options)); };
+  };
+  const auto with_rc = [&](double rc) {
+    Measurement z = m;
+    z.kind = ValueKind::kImpedance;
+    z.reference_impedance = rc;
+    return [z] { static_cast<void>(AnalysePort(z)); };
+  };
+  const std::string band = "fit_band must be 0 (the whole sweep) or a finite number";
+  const std::string rc = "reference_impedance must be a number of ohms above 0";
+  Measurement long_unit = m;
+  long_unit.frequency_unit = std::string(1000, 'G');
+  const Case cases[] = {
+      {"fit_band NaN", with_band(nan), band},
+      {"fit_band -1", with_band(-1.0), band},
+      {"fit_band infinite", with_band(inf), band},
+      {"rc NaN", with_rc(nan), rc},
+      {"rc infinite", with_rc(inf), rc},
+      {"rc 0", with_rc(0.0), rc},
+      {"rc beyond single precision", with_rc(1e40), rc},
+      {"a long unit", [long_unit] { static_cast<void>(AnalysePort(long_unit)); },
+       "frequency_unit holds at most 3 characters"},
+      {"a type outside the enum",
+       [] { static_cast<void>(ReadMeasurementFile("a.txt", static_cast<InputType>(9))); },
+       "type must be one of the five InputType kinds (1 to 5), not 9"},
+      {"rc of a file",
+       [] { static_cast<void>(ReadMeasurementFile("a.txt", InputType::kImpedance, nan)); }, rc},
+      {"a path with a NUL",
+       [] {
+         static_cast<void>(ReadMeasurementFile(std::string("a.txt\0b", 7), InputType::kReflection));
+       },
+       "path holds a NUL character"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message_start.size()), c.message_start)
+          << e.what();
+    }
+  }
+  FitOptions off;
+  off.fit_band = 0.0;
+  EXPECT_NO_THROW(static_cast<void>(AnalysePort(m, off)));
 }
 
 // Same bits in every field of every record.

@@ -49,10 +49,10 @@ TEST(CommandLine, OptionsBecomeTheUsersActionsInTheDialogsOrder) {
       // the last of a repeated option counts
       {{"--rc", "60", "--rc", "75", "a"}, {"1004:75"}},
       // a value that looks like an option is still the value
-      {{"--rc", "-5", "a"}, {"1004:-5"}},
-      {{"--rc", "--help=x", "a"}, {"1004:--help=x"}},
+      {{"--report-file", "--help=x", "--report", "short", "a"},
+       {"1000: short output", "1005:--help=x"}},
       // "--name=" gives the empty value; the next word stays a file
-      {{"--rc=", "a"}, {"1004:"}},
+      {{"--report-file=", "--report", "short", "a"}, {"1000: short output", "1005:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -84,6 +84,8 @@ TEST(CommandLine, FilesAndAnswers) {
 }
 
 TEST(CommandLine, WrongCommandLinesSayWhy) {
+  const std::string kRcRange =
+      "(a characteristic impedance in ohms: a number above 0, at most 3.4028235E+38)";
   struct Case {
     std::vector<std::string_view> args;
     std::string error;
@@ -97,6 +99,14 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
       {{"--on-read-error", "ignore", "a"},
        "invalid value 'ignore' for --on-read-error (one of: abort, retry)"},
       {{"a", "--rc"}, "option --rc needs a value"},
+      // the impedance must be one the run can use: a positive number of ohms
+      {{"--rc", "0", "a"}, "invalid value '0' for --rc " + kRcRange},
+      {{"--rc", "-50", "a"}, "invalid value '-50' for --rc " + kRcRange},
+      {{"--rc", "1e40", "a"}, "invalid value '1e40' for --rc " + kRcRange},
+      {{"--rc", "nan", "a"}, "invalid value 'nan' for --rc " + kRcRange},
+      {{"--rc", "abc", "a"}, "invalid value 'abc' for --rc " + kRcRange},
+      {{"--rc=", "a"}, "invalid value '' for --rc " + kRcRange},
+      {{"--rc", "--help=x", "a"}, "invalid value '--help=x' for --rc " + kRcRange},
       {{"--one-port", "--two-port", "a"}, "--one-port and --two-port exclude each other"},
       {{"--no-plots=yes", "a"}, "option --no-plots takes no value"},
       {{"--colour", "a"}, "unknown option --colour"},

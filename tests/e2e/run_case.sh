@@ -141,7 +141,9 @@ case "$case_name" in
   cancel)
     # the second port's file dialog finds no file left
     run --two-port --report short s11.txt
-    expect_status 0
+    expect_status 3
+    has_line err "Open file: no file left for port 2, cancelled"
+    has_line err "velor: the files ran out inside a data set: port 2 has no file, so the data set was cancelled"
     same_as out stdout
     has_line out " file loading was cancelled"
     lacks err "Load another input data?"
@@ -165,16 +167,15 @@ case "$case_name" in
     plots 10
     ;;
   bad_rc)
-    run --input-type zin --rc abc --report short zin.txt
-    expect_status 1
-    has_line err 'velor: the characteristic impedance "abc" is not a number'
-    lacks out "PORT 1 ANALYSIS"
-    plots
-    run --input-type zin --rc 1e40 --report short zin.txt
-    expect_status 1
-    has_line err 'velor: the characteristic impedance "1e40" is out of range: it must lie between -3.4028235E+38 and 3.4028235E+38'
-    # no data set was reported whole: no report is left
-    [ ! -e OUT.DAT ] || fail "an empty report was left"
+    # an impedance the run cannot use is refused before anything is written
+    for rc in abc 1e40 0 -50; do
+      run --input-type zin --rc "$rc" --report short zin.txt
+      expect_status 2
+      has_line err "velor: invalid value '$rc' for --rc (a characteristic impedance in ohms: a number above 0, at most 3.4028235E+38) (see velor --help)"
+      lacks out "PORT 1 ANALYSIS"
+      plots
+      [ ! -e OUT.DAT ] || fail "a report was made"
+    done
     ;;
   unwritable_report)
     run --report short --report-file no/such/r.dat s11.txt

@@ -29,7 +29,7 @@ TEST_F(FoundFaultsTest, EachRunEndsWithItsMessage) {
       {"unreadable_s22.s2p",
        {"--input-type", "s2p", "--two-port", "--on-read-error", "retry"},
        1,
-       {"VUVARA message: ERROR READING INPUT DATA [Retry]", "Open file: no file left, cancelled",
+       {"VUVARA message: ERROR READING INPUT DATA [Retry]", "Open file: no file left for port 1, cancelled",
         "velor: the run ended at a measurement file that could not be read",
         "velor: " + std::string(VELOR_FIXTURES) +
             "/hostile/unreadable_s22.s2p line 3: 'abc' is not a number"}},

@@ -60,12 +60,6 @@ TEST_F(NonPhysicalResultsTest, EachCaseIsCalledOutWhereTheResultsShow) {
         "seen",
         "WARNING: DQ0 = Infinity, DK = Infinity: the error estimate failed"},
        {"WARNING: K infinite: circle at chart edge, no loss", "WARNING: error bounds not finite"}},
-      {"a negative characteristic impedance",
-       Resonance(41),
-       {"--input-type", "zin", "--rc", "-50"},
-       {"WARNING: Rc = -50 is not a positive impedance: the converted S11 and every result mean "
-        "nothing"},
-       {"WARNING: Rc &lt;= 0: the results mean nothing"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

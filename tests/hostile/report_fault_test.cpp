@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "driver/divori.h"
+#include "driver/program_state.h"
 #include "hostile/command_run.h"
 #include "hostile/resonator_text.h"
-#include "driver/divori.h"
 #include "platform/memory_dialog.h"
 #include "platform/setup_dialog_template.h"
-#include "driver/program_state.h"
 #include "support/scripted_platform.h"
 #include "text/fatal_error.h"
 

@@ -153,11 +153,48 @@ TEST(JsonObject, FieldsInOrderWithNullsAndTextsForNonNumbers) {
   EXPECT_EQ(JsonObject(FieldsOf(r)).find('\n'), std::string::npos);
 }
 
-TEST(JsonObject, AFileNameThatIsNotUtf8IsKeptReadable) {
-  PortRecord r = APort();
-  r.file = "/data/\xff\xfe.s1p";
-  const nlohmann::json object = nlohmann::json::parse(JsonObject(FieldsOf(r)));
-  EXPECT_EQ(object["file"], "/data/\xEF\xBF\xBD\xEF\xBF\xBD.s1p");
+// Bytes that are not UTF-8 become lone surrogates U+DC80 + byte, as
+// Python's os.fsdecode makes them: names stay distinct, and os.fsencode of
+// the field read back gives the bytes.
+TEST(JsonObject, AFileNameThatIsNotUtf8IsKeptDistinctAndReversible) {
+  struct Case {
+    std::string file;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"/data/\xff\xfe.s1p", "\"/data/\\udcff\\udcfe.s1p\""},
+      {"/data/\xff\xfd.s1p", "\"/data/\\udcff\\udcfd.s1p\""},
+      {"/d/caf\xc3\xa9\xe9\"\x01.s1p", "\"/d/caf\xc3\xa9\\udce9\\\"\\u0001.s1p\""},
+      {"/data/plain.s1p", "\"/data/plain.s1p\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    PortRecord r = APort();
+    r.file = c.file;
+    const std::string object = JsonObject(FieldsOf(r));
+    EXPECT_NE(object.find(",\"file\":" + c.json + ","), std::string::npos) << object;
+  }
+}
+
+// A text cell that a spreadsheet would run as a formula is made inert;
+// numbers are left as they are.
+TEST(CsvRow, FormulaLikeTextsAreInert) {
+  struct Case {
+    std::string unit;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"=A1", "'=A1"},       {"+cmd", "'+cmd"}, {"-2+3", "'-2+3"}, {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tx", "'\tx"},       {"-1.5", "-1.5"},  {"+2", "+2"},      {"GHZ", "GHZ"},
+      {"=1,2", "\"'=1,2\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    PortRecord r = APort();
+    r.frequency_unit = c.unit;
+    EXPECT_NE(CsvRow(FieldsOf(r)).find(",201," + c.cell + ","), std::string::npos)
+        << CsvRow(FieldsOf(r));
+  }
 }
 
 TEST(ResultsFormat, FromNameAndExtension) {

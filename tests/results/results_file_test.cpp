@@ -3,12 +3,17 @@
 
 #include "results/results_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "text/fatal_error.h"
@@ -92,6 +97,102 @@ TEST_F(ResultsFileTest, AFileThatCannotBeMadeOrWrittenSaysSo) {
     EXPECT_EQ(std::string(e.what()),
               "cannot write the results file /dev/full: No space left on device");
   }
+}
+
+// A write that falls short (here the file size limit, as a full disk would)
+// leaves the file as it was after the last whole record, in every form, and
+// stops the run.
+TEST_F(ResultsFileTest, AShortWriteCutsTheFileBackToTheLastWholeRecord) {
+  struct Case {
+    const char* name;
+    ResultsFormat format;
+  };
+  const Case cases[] = {{"r.csv", ResultsFormat::kCsv},
+                        {"r.json", ResultsFormat::kJson},
+                        {"r.jsonl", ResultsFormat::kJsonLines}};
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    auto file = ResultsFile::Create(Path(c.name), c.format, error);
+    ASSERT_TRUE(file) << error;
+    file->PortAnalysed(Port(1, 1));
+    const std::string one = Read(Path(c.name));
+    // Room for a part of the next record only.
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = one.size() + 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string stop;
+    try {
+      file->PortAnalysed(Port(1, 2));
+    } catch (const FatalError& e) {
+      stop = e.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    EXPECT_EQ(stop, "cannot write the results file " + Path(c.name) + ": File too large");
+    EXPECT_EQ(Read(Path(c.name)), one);
+    file.reset();
+    EXPECT_EQ(Read(Path(c.name)), one);
+  }
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(nlohmann::json::parse(Read(Path("r.json"))).size(), 1U);
+}
+
+// Each record goes to the file in one write, the array's end with it: a
+// run killed between two records leaves a whole array, however long the
+// record (here a long folder path).
+TEST_F(ResultsFileTest, ALongRecordIsWrittenWhole) {
+  std::string error;
+  auto file = ResultsFile::Create(Path("r.json"), ResultsFormat::kJson, error);
+  ASSERT_TRUE(file) << error;
+  PortRecord long_one = Port(1, 1);
+  long_one.file = "/" + std::string(100000, 'd') + "/a.s1p";
+  file->PortAnalysed(long_one);
+  const nlohmann::json records = nlohmann::json::parse(Read(Path("r.json")));
+  EXPECT_EQ(records.at(0)["file"], long_one.file);
+}
+
+TEST_F(ResultsFileTest, AFileRemovedDuringTheRunStopsIt) {
+  std::string error;
+  auto file = ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv, error);
+  ASSERT_TRUE(file) << error;
+  fs::remove(Path("r.csv"));
+  try {
+    file->PortAnalysed(Port(1, 1));
+    ADD_FAILURE() << "a record written into a removed file went unnoticed";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write the results file " + Path("r.csv") +
+                                         ": the file was removed during the run");
+  }
+}
+
+// Another run's results, or its report, are locked: this run is refused and
+// the file keeps every byte.
+TEST_F(ResultsFileTest, AFileAnotherRunHoldsIsLeftWhole) {
+  std::ofstream(Path("r.csv"), std::ios::binary) << "the other run's rows\r\n";
+  const int fd = ::open(Path("r.csv").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::string error;
+  EXPECT_FALSE(ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv, error));
+  ::close(fd);
+  EXPECT_EQ(error, "cannot create the results file " + Path("r.csv") +
+                       ": another run is writing it (wait for that run to end, or name another "
+                       "results file)");
+  EXPECT_EQ(Read(Path("r.csv")), "the other run's rows\r\n");
+}
+
+TEST_F(ResultsFileTest, AStreamGetsTheArraysEndWhenItCloses) {
+  std::ostringstream out;
+  std::string error;
+  auto file = ResultsFile::OnStream(out, "standard output", ResultsFormat::kJson, error);
+  ASSERT_TRUE(file) << error;
+  file->PortAnalysed(Port(1, 1));
+  file->PortAnalysed(Port(1, 2));
+  file->Close();
+  EXPECT_EQ(nlohmann::json::parse(out.str()).size(), 2U);
 }
 
 }  // namespace

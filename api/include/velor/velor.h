@@ -67,7 +67,9 @@ struct MeasurementFile {
 // Reads a measurement file of the given type as the velor command does (a
 // name without extension gets ".txt"). Impedance types give impedance values
 // with the given reference impedance. Never throws for a bad file: `error`
-// says what went wrong.
+// says what went wrong. Throws std::invalid_argument for a type outside
+// InputType, a reference impedance that is not a finite number above 0
+// (at most 3.4028235E+38, as the command takes it) or a path holding a NUL.
 MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
                                     double reference_impedance = 50.0);
 
@@ -84,12 +86,18 @@ struct ResonatorResults {
 // Analyses one port, or two ports of one resonator. Throws
 // std::invalid_argument when there are not one or two ports, when a port's
 // frequencies and values differ in number or exceed what the analysis holds,
-// or when the two ports differ in kind.
+// when the two ports differ in kind, when options.fit_band is neither 0 nor
+// a finite number above 0, when a reference impedance is not a finite number
+// above 0, or when a frequency unit is longer than its 3 characters.
 ResonatorResults AnalyseResonator(std::span<const Measurement> ports,
                                   const FitOptions& options = {});
 inline ResonatorResults AnalysePort(const Measurement& port, const FitOptions& options = {}) {
   return AnalyseResonator(std::span<const Measurement>(&port, 1), options);
 }
+
+// Throws std::invalid_argument naming the reference impedance and its
+// range unless it is a finite number above 0, at most 3.4028235E+38.
+void CheckReferenceImpedance(double reference_impedance);
 
 // The most points one port may have.
 int MaxPoints();
