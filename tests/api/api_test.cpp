@@ -219,7 +219,7 @@ TEST(LibraryApi, ValuesTheCommandRefusesAreRefusedByName) {
        [] { static_cast<void>(ReadMeasurementFile("a.txt", static_cast<InputType>(9))); },
        "type must be one of the five InputType kinds (1 to 5), not 9"},
       {"rc of a file",
-       [] { static_cast<void>(ReadMeasurementFile("a.txt", InputType::kImpedance, nan)); }, rc},
+       [nan] { static_cast<void>(ReadMeasurementFile("a.txt", InputType::kImpedance, nan)); }, rc},
       {"a path with a NUL",
        [] {
          static_cast<void>(ReadMeasurementFile(std::string("a.txt\0b", 7), InputType::kReflection));
