@@ -136,7 +136,7 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
   if (streams.out >= 0) {
     written.push_back(
         {results_out ? Role::kResultsOut : Role::kStream,
-         results_out ? "standard output, where --results - writes the records," : "standard output",
+         results_out ? "standard output (where --results - writes the records)" : "standard output",
          PlaceOfDescriptor(streams.out)});
   }
   if (streams.err >= 0) {

@@ -122,7 +122,7 @@ TEST_F(ResultsFileWrittenTest, RecordsNeverMixWithTheTextWindow) {
       {"--results - with standard error on the same pipe",
        {"--results", "-", "--results-format", "jsonl", "data.txt"},
        {one[1], one[1]},
-       "standard error is standard output, where --results - writes the records,: the run "
+       "standard error is standard output (where --results - writes the records): the run "
        "would write both into one file"},
   };
   for (const Case& c : cases) {
