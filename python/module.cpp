@@ -90,6 +90,21 @@ py::tuple Analyse(const py::list& ports, bool impedance, double rc, const std::s
   return py::make_tuple(port_dicts, averages);
 }
 
+// A text of the reader's (a file name, a quoted line) as Python text: bytes
+// that are not UTF-8 become lone surrogates, as os.fsdecode makes them.
+py::str ReaderText(const std::string& text) {
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+py::list ReaderTexts(const std::vector<std::string>& texts) {
+  py::list list;
+  for (const std::string& text : texts) list.append(ReaderText(text));
+  return list;
+}
+
 py::dict Read(const std::string& path, int input_type, double rc) {
   velor::MeasurementFile file;
   {
@@ -100,13 +115,13 @@ py::dict Read(const std::string& path, int input_type, double rc) {
   d["error"] = py::none();
   if (file.error) {
     py::dict error;
-    error["path"] = file.error->path;
+    error["path"] = ReaderText(file.error->path);
     error["line"] = file.error->line;
-    error["reason"] = file.error->reason;
-    error["message"] = file.error->message;
+    error["reason"] = ReaderText(file.error->reason);
+    error["message"] = ReaderText(file.error->message);
     d["error"] = error;
   }
-  d["messages"] = file.messages;
+  d["messages"] = ReaderTexts(file.messages);
   py::list ports;
   for (const velor::Measurement& m : file.ports) {
     Frequencies f(static_cast<py::ssize_t>(m.frequencies.size()));
@@ -116,8 +131,8 @@ py::dict Read(const std::string& path, int input_type, double rc) {
     py::dict port;
     port["f"] = f;
     port["values"] = v;
-    port["frequency_unit"] = m.frequency_unit;
-    port["file"] = m.file;
+    port["frequency_unit"] = ReaderText(m.frequency_unit);
+    port["file"] = ReaderText(m.file);
     ports.append(port);
   }
   d["ports"] = ports;

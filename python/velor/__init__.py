@@ -8,6 +8,8 @@
 The numbers are those of the velor command, to the last bit.
 """
 
+import os as _os
+
 import numpy as _np
 
 from . import _velor
@@ -33,6 +35,16 @@ class ReadError(ValueError):
         self.messages = messages
         self.line = line
         self.reason = message if reason is None else reason
+
+    def __reduce__(self):
+        # Whole across pickling, so a worker process can hand it back.
+        return (ReadError, (str(self), self.path, self.messages, self.line, self.reason))
+
+
+def _path_bytes(path):
+    """A path given as str, bytes or os.PathLike, as the bytes of its name
+    (str decoded as os.fsdecode does, so undecodable bytes come back)."""
+    return _os.fsencode(_os.fspath(path))
 
 
 class _Record:
@@ -142,7 +154,7 @@ def read(path, input_type="s1p", rc=50.0):
     if input_type not in _INPUT_TYPES:
         raise ValueError(f"input_type must be one of {', '.join(_INPUT_TYPES)}, "
                          f"not {input_type!r}")
-    read_file = _velor.read(str(path), _INPUT_TYPES[input_type], float(rc))
+    read_file = _velor.read(_path_bytes(path), _INPUT_TYPES[input_type], float(rc))
     error = read_file["error"]
     if error is not None:
         raise ReadError(error["message"], error["path"], read_file["messages"], error["line"],

@@ -3,6 +3,8 @@ objects out, the reader's messages as exceptions."""
 
 import json
 import math
+import os
+import pickle
 
 import numpy as np
 import pytest
@@ -112,6 +114,45 @@ def test_a_read_error_longer_than_a_text_window_line_arrives_whole(tmp_path):
     assert caught.value.reason == reason
     assert caught.value.line == 2
     assert str(caught.value) == f"{path} line 2: {reason}"
+
+
+@pytest.mark.parametrize("as_given", [str, os.fsencode, lambda p: p])
+def test_a_path_may_be_str_bytes_or_path_like(tmp_path, as_given):
+    path = tmp_path / "one.s1p"
+    path.write_bytes((EXAMPLES / "one_port.s1p").read_bytes())
+    assert velor.read(as_given(path), input_type="s1p").file == str(path)
+
+
+def test_a_name_that_is_not_utf8_is_read_and_named_as_os_fsdecode_does(tmp_path):
+    name = bytes(tmp_path) + b"/caf\xe9.s1p"
+    with open(name, "wb") as out:
+        out.write((EXAMPLES / "one_port.s1p").read_bytes())
+    m = velor.read(name, input_type="s1p")
+    assert os.fsencode(m.file) == name
+
+
+def test_any_read_failure_is_a_read_error_that_pickles(tmp_path):
+    binary = tmp_path / "binary.s1p"
+    binary.write_bytes(b"# GHz S RI\n1 \xff\xfe\x1b 2\n")
+    with pytest.raises(velor.ReadError) as caught:
+        velor.read(binary, input_type="s1p")
+    error = caught.value
+    copy = pickle.loads(pickle.dumps(error))
+    assert isinstance(copy, velor.ReadError)
+    assert (str(copy), copy.path, copy.line, copy.reason, copy.messages) == \
+        (str(error), error.path, error.line, error.reason, error.messages)
+    assert "\\x1b" in error.reason and "\x1b" not in error.reason
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda: velor.read(3.5), TypeError),
+    (lambda: velor.read("a\0b.s1p"), ValueError),
+    (lambda: velor.read("a.txt", input_type="zin", rc=float("nan")), ValueError),
+    (lambda: velor.read("a.txt", input_type="zin", rc=0.0), ValueError),
+])
+def test_arguments_the_command_refuses_are_refused_by_kind(call, error):
+    with pytest.raises(error):
+        call()
 
 
 @pytest.mark.parametrize("call", [
