@@ -15,10 +15,11 @@ struct ReadModel {
   CouplingChoice choice;
 };
 
-// The one-sided false-"lossy" rate of the coupling decision: a lossless
-// coupling's detuned point lies more than this many of its standard
-// deviations inside the chart's edge in 1 % of sweeps.
-inline constexpr double kLossyThresholdSigmas = 2.326;
+// The coupling decision's threshold: a lossless coupling's detuned point
+// lies more than this many of its standard deviations inside the chart's
+// edge in 0.1 % of sweeps for normal errors; the refined fit's errors have
+// wider tails, and simulated lossless sweeps come out lossy in under 1 %.
+inline constexpr double kLossyThresholdSigmas = 3.09;
 // Beyond the threshold the lossy reading's weight grows from 0 to 1 over
 // this many standard deviations, so K moves smoothly from the lossless
 // reading to the lossy one.

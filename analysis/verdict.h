@@ -22,7 +22,7 @@ struct VerdictInput {
 
 // The limits of the verdict.
 inline constexpr double kResidualToNoiseLimit = 2.0;   // rms residual / noise
-inline constexpr double kResidualFloor = 1e-4;         // smaller residuals always pass
+inline constexpr double kResidualFloor = 2e-3;         // an instrument's calibration residue
 inline constexpr int kFewestBandwidthPoints = 3;       // points within FL +- FL / QL
 inline constexpr double kLargestRelativeSigma = 0.05;  // of QL or Q0, from the noise
 // The classic fit's relative bias per (noise / circle diameter)^2, as

@@ -66,16 +66,16 @@ TEST(ReadingsEdges, LosslessCouplingIsRarelyCalledLossyAndKStaysContinuous) {
   const Measured m{LosslessResonator(2.0, 4000.0, 0.1, 1.1), 1.0, 0.0, 0.0, {}};
   int lossy = 0;
   double worst = 0.0;
-  constexpr int kSweeps = 200;
+  constexpr int kSweeps = 400;
   for (int seed = 1; seed <= kSweeps; ++seed) {
     const Analysis a =
         AnalyseMeasured(m, {401, 2.0, 0.01, static_cast<unsigned>(seed)}, Statistical());
     lossy += a.LOSSY;
     worst = std::max(worst, std::abs(RelativeError(a.reading.K, 0.1)));
   }
-  // A 1 % false-"lossy" rate: 2 expected of 200.
-  EXPECT_LE(lossy, 6);
-  EXPECT_LT(worst, 0.15);
+  // Under 1 % called lossy.
+  EXPECT_LE(lossy, 4);
+  EXPECT_LT(worst, 0.05);
   // At the threshold the lossy reading's weight starts from 0.
   EXPECT_EQ(LossyWeight(kLossyThresholdSigmas), 0.0);
   EXPECT_NEAR(LossyWeight(kLossyThresholdSigmas + 0.02), 0.01, 1e-9);
