@@ -235,12 +235,12 @@ namespace {
 // which the few points within the resonance hardly move), then the linear
 // fit after turning the points back by each of a range of slopes about it,
 // the one that fits best. The range turns the sweep by up to 1.5 turns
-// either way about the sweep's own slope; the scan looks at a few hundred
+// either way about the sweep's own slope; the scan looks at about 150
 // points spread over the sweep, enough to place the slope for the full fit
 // that follows.
 CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
                       const CircleModel& start) {
-  constexpr std::size_t kScanPoints = 300;
+  constexpr std::size_t kScanPoints = 150;
   const std::size_t stride = std::max<std::size_t>(1, f.size() / kScanPoints);
   std::vector<double> scan_f;
   std::vector<Complex32> scan_w;
