@@ -36,6 +36,7 @@ void KeepClassicValues(const AnalysisResults& results, int iport, PortReading& r
 }  // namespace
 
 double LossyWeight(double sigmas) {
+  if (!(sigmas > kLossyThresholdSigmas)) return 0.0;  // NaN too: a point without a spread
   return std::clamp((sigmas - kLossyThresholdSigmas) / kLossyBlendSigmas, 0.0, 1.0);
 }
 
