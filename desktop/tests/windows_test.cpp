@@ -75,7 +75,7 @@ TEST_F(WindowsTest, TextWindowKeepsEveryLineInAFixedPitchFont) {
   const int width = metrics.horizontalAdvance(QChar(u'0'));
   EXPECT_GT(width, 0);
   for (const QChar c : QStringLiteral("iIl1.,: MW@m_|")) {
-    EXPECT_EQ(metrics.horizontalAdvance(c), width) << "character " << c.unicode();
+    EXPECT_EQ(metrics.horizontalAdvance(c), width) << "character " << static_cast<int>(c.unicode());
   }
 }
 
