@@ -46,6 +46,10 @@ if(VELOR_PYTHON_MINOR)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", python3 (>= 3.${VELOR_PYTHON_MINOR}), python3 (<< 3.${velor_python_next})")
 endif()
+# velor-gui opens its windows through Qt's platform plugins.
+if(TARGET velor-gui)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-qpa-plugins")
+endif()
 # What a program built on the installed CMake package needs beside it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libeigen3-dev, fonts-liberation, fonts-dejavu-core")
 include(CPack)

@@ -20,7 +20,12 @@ velor --version
 [[ -f /usr/share/man/man1/velor.1.gz && -f /usr/share/mime/packages/velor.xml ]]
 velor --input-type s1p --report short "$source/examples/one_port.s1p" >/dev/null
 grep -q 'QL =' OUT.DAT
-env -u PYTHONPATH /usr/bin/python3 -c "import velor; print('import velor:', velor.__file__)"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM velor-gui --version
+env -u PYTHONPATH /usr/bin/python3 -c "
+import velor
+print('import velor:', velor.__file__)
+assert velor.__file__.startswith('/usr/lib/python3/dist-packages/'), 'another velor comes first'
+"
 
 cmake -S "$source/examples/library" -B example -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build example >/dev/null
