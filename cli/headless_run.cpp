@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
+#include "cli/s21_run.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
 #include "results/results_file.h"
@@ -56,6 +57,7 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
                                  std::string(source_date_epoch) + "'");
     }
   }
+  if (line.resonance != ResonanceKind::kReflection) return RunS21(line, out, err);
 
   auto state = std::make_unique<ProgramState>();
   state->fit_options = line.fit_options;
