@@ -57,7 +57,12 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
                                  std::string(source_date_epoch) + "'");
     }
   }
-  if (line.resonance != ResonanceKind::kReflection) return RunS21(line, out, err);
+  if (line.resonance != ResonanceKind::kReflection) {
+    platform::headless::HeadlessPlatform platform(line.config, out, err);
+    const int status = RunS21(line, platform, err);
+    out.flush();
+    return out ? status : 1;
+  }
 
   auto state = std::make_unique<ProgramState>();
   state->fit_options = line.fit_options;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -52,20 +55,20 @@ TEST(S21Run, FitsEachKindToItsTruth) {
     const char* heading;
   };
   const Case cases[] = {
-      {{"--resonance", "notch", Fixture("notch.txt")},
+      {{"--no-plots", "--resonance", "notch", Fixture("notch.txt")},
        5e9,
        5000,
        1.0 / (1.0 / 5000 - std::cos(0.3) / 1e4),
        1e4 / std::cos(0.3),
        "NOTCH RESONATOR"},
       // S21 = S12 in the file: either gives the same resonator.
-      {{"--resonance", "transmission", Fixture("transmission.s2p")},
+      {{"--no-plots", "--resonance", "transmission", Fixture("transmission.s2p")},
        2e9,
        2000,
        4000,
        4000,
        "TRANSMISSION RESONATOR"},
-      {{"--resonance", "transmission", "--transmission-parameter", "s12",
+      {{"--no-plots", "--resonance", "transmission", "--transmission-parameter", "s12",
         Fixture("transmission.s2p")},
        2e9,
        2000,
@@ -86,10 +89,32 @@ TEST(S21Run, FitsEachKindToItsTruth) {
 }
 
 TEST(S21Run, NamesAFileItCannotReadAndGoesOn) {
-  const CommandRun run = RunVelor({"--resonance", "notch", Fixture("missing.txt"), Fixture("notch.txt")});
+  const CommandRun run = RunVelor(
+      {"--no-plots", "--resonance", "notch", Fixture("missing.txt"), Fixture("notch.txt")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
   EXPECT_NE(run.out.find("NOTCH RESONATOR"), std::string::npos);
+}
+
+// Each fitted file gets a plot of its own: the polar grid, the points and
+// the circle, and the report block's lines.
+TEST(S21Run, DrawsEachFitInAPlotFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velor-s21-plots";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const CommandRun run = RunVelor({"--plot-dir", dir.string(), "--resonance", "notch",
+                                   Fixture("notch.txt"), Fixture("notch.txt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"plot-01.svg", "plot-02.svg"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(dir / name);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<title>PLOT"), std::string::npos);
+    EXPECT_NE(svg.find("NOTCH RESONATOR"), std::string::npos);
+    EXPECT_NE(svg.find("Qc_abs"), std::string::npos);
+    EXPECT_NE(svg.find("<circle"), std::string::npos);  // the polar grid
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(S21Run, RefusesAKindItDoesNotKnow) {
