@@ -41,6 +41,7 @@ constexpr std::string_view kReadings =
     "Readings beyond the classic fit (the report and the text window say which reading gave the "
     "results)";
 constexpr std::string_view kResults = "Results for programs";
+constexpr std::string_view kResonance = "Resonator kind";
 // --help and --version belong to no group: they close the list.
 constexpr std::string_view kNoGroup = "";
 
@@ -278,6 +279,21 @@ void DeclareResults(CLI::App& app, OptionValues& values) {
       ->needs(results);
 }
 
+void DeclareResonance(CLI::App& app, CommandLine& line) {
+  AddChoice(app,
+            {kResonance, "--resonance", "KIND",
+             "reflection (the default: S11 or Zin at a port),\n"
+             "transmission (S21 through the resonator) or notch\n"
+             "(S21 past a side-coupled resonator); the two S21\n"
+             "kinds read .s2p files or lines of f Re Im"},
+            {"reflection", "transmission", "notch"},
+            [&line](const std::string& word) { line.resonance = *ResonanceKindNamed(word); });
+  AddChoice(
+      app,
+      {kResonance, "--transmission-parameter", "S", "s21 (the default) or s12, from a .s2p file"},
+      {"s21", "s12"}, [&line](const std::string& word) { line.use_s12 = word == "s12"; });
+}
+
 void DeclareHelp(CLI::App& app, CommandLine& line) {
   AddFlag(app, {kNoGroup, "--help", "", "show this text"}, [&line] { line.help = true; });
   AddFlag(app, {kNoGroup, "--version", "", "show the version"}, [&line] { line.version = true; });
@@ -302,6 +318,7 @@ void DeclareCommand(CLI::App& app, OptionValues& values) {
   DeclareAnswersAndPlots(app, values.line.config);
   DeclareReadings(app, values.line.fit_options);
   DeclareResults(app, values);
+  DeclareResonance(app, values.line);
   DeclareHelp(app, values.line);
 }
 

@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
+#include "cli/s21_run.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
 #include "results/results_file.h"
@@ -76,6 +77,12 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
       return UsageError(err, "SOURCE_DATE_EPOCH is not a whole number of seconds: '" +
                                  std::string(source_date_epoch) + "'");
     }
+  }
+  if (line.resonance != ResonanceKind::kReflection) {
+    platform::headless::HeadlessPlatform platform(line.config, out, err);
+    const int status = RunS21(line, platform, err);
+    out.flush();
+    return out ? status : 1;
   }
 
   // Nothing is created or cut before every check has passed and no other

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "velor/s21.h"
 #include "velor/velor.h"
 
 namespace py = pybind11;
@@ -139,6 +140,50 @@ py::dict Read(const std::string& path, int input_type, double rc) {
   return d;
 }
 
+// A transmission or notch fit of S21, in double precision throughout.
+py::dict AnalyseS21(
+    const std::string& resonance, const Frequencies& f,
+    const py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>& s21) {
+  if (f.ndim() != 1 || s21.ndim() != 1 || f.size() != s21.size()) {
+    throw py::value_error("frequencies and S21 must be one-dimensional arrays of one length");
+  }
+  const auto n = static_cast<std::size_t>(f.size());
+  velor::S21Results r;
+  try {
+    r = velor::AnalyseS21(resonance, std::span<const double>(f.data(), n),
+                          std::span<const std::complex<double>>(s21.data(), n));
+  } catch (const std::invalid_argument& e) {
+    throw py::value_error(e.what());
+  }
+  py::dict d;
+  d["resonance"] = r.resonance;
+  for (auto [name, value] :
+       std::initializer_list<std::pair<const char*, double>>{{"QL", r.QL},
+                                                             {"Qi", r.Qi},
+                                                             {"Qc", r.Qc},
+                                                             {"Qc_abs", r.Qc_abs},
+                                                             {"phi", r.phi},
+                                                             {"FL", r.FL},
+                                                             {"amplitude", r.amplitude},
+                                                             {"phase", r.phase},
+                                                             {"delay", r.delay},
+                                                             {"sigma_QL", r.sigma_QL},
+                                                             {"sigma_Qi", r.sigma_Qi},
+                                                             {"sigma_Qc", r.sigma_Qc},
+                                                             {"sigma_Qc_abs", r.sigma_Qc_abs},
+                                                             {"sigma_phi", r.sigma_phi},
+                                                             {"sigma_FL", r.sigma_FL},
+                                                             {"sigma_amplitude", r.sigma_amplitude},
+                                                             {"sigma_phase", r.sigma_phase},
+                                                             {"sigma_delay", r.sigma_delay},
+                                                             {"residual", r.residual}}) {
+    d[name] = value;
+  }
+  d["points"] = r.points;
+  d["failure"] = r.failure;
+  return d;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_velor, m) {
@@ -153,6 +198,7 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("verdict", &velor::FitOptions::verdict);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("impedance"), py::arg("rc"), py::arg("unit"),
         py::arg("options"));
+  m.def("analyse_s21", &AnalyseS21, py::arg("resonance"), py::arg("f"), py::arg("s21"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));
   m.def("attribute_names", &AttributeNames, py::arg("kind"));
   m.attr("MAX_POINTS") = velor::MaxPoints();

@@ -15,7 +15,7 @@ import numpy as _np
 from . import _velor
 
 __all__ = ["read", "analyse", "analyse_network", "Measurement", "Results", "PortResults",
-           "Averages", "ReadError", "MAX_POINTS"]
+           "Averages", "S21Results", "ReadError", "MAX_POINTS"]
 
 MAX_POINTS = _velor.MAX_POINTS
 
@@ -192,9 +192,34 @@ def _port_arrays(freq, values, two_port):
     return [(f1, values[:, 0]), (f2, values[:, 1])]
 
 
+class S21Results:
+    """A transmission or notch fit: QL, Qi, Qc, Qc_abs, phi, FL, amplitude,
+    phase, delay, each with sigma_<name>; failure is "" when the fit worked."""
+
+    def __init__(self, d):
+        self.__dict__.update(d)
+
+    def to_dict(self):
+        return dict(self.__dict__)
+
+    def __repr__(self):
+        if self.failure:
+            return f"S21Results(resonance={self.resonance!r}, failure={self.failure!r})"
+        return (f"S21Results(resonance={self.resonance!r}, FL={self.FL:.9g}, QL={self.QL:.6g}, "
+                f"Qi={self.Qi:.6g}, Qc={self.Qc:.6g}, phi={self.phi:.4g})")
+
+
+def _analyse_s21(freq, s21, resonance):
+    if resonance not in ("transmission", "notch"):
+        raise ValueError(f"resonance must be 'reflection', 'transmission' or 'notch', "
+                         f"not {resonance!r}")
+    return S21Results(_velor.analyse_s21(resonance, _np.asarray(freq, dtype=_np.float64),
+                                         _np.asarray(s21, dtype=_np.complex128)))
+
+
 def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="HZ",
             file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
-            statistical_uncertainty=False, verdict=False):
+            statistical_uncertainty=False, verdict=False, resonance="reflection"):
     """Analyses one port, or with two_port=True the two ports of one resonator.
 
     freq: frequencies, in Hz unless frequency_unit names another unit (a
@@ -204,7 +229,12 @@ def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit
     (n, 2)). The keyword options choose readings beyond the classic fit;
     verdict=True adds the verdict's warnings to the classic fit's.
     Returns a Results object.
+
+    resonance="transmission" or "notch" fits values as S21 instead (the
+    reflection options do not apply) and returns an S21Results object.
     """
+    if resonance != "reflection":
+        return _analyse_s21(freq, values, resonance)
     if kind not in ("s11", "zin"):
         raise ValueError(f"kind must be 's11' or 'zin', not {kind!r}")
     ports = [(f, v, str(file)) for f, v in _port_arrays(freq, values, two_port)]
@@ -215,15 +245,20 @@ def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit
                    Averages(averages) if averages is not None else None)
 
 
-def analyse_network(network, two_port=None, **options):
+def analyse_network(network, two_port=None, resonance="reflection", **options):
     """Analyses anything shaped like a scikit-rf Network: `.f` (frequencies in
     Hz) and `.s` (S-parameters, shape (n, ports, ports)). A one-port network
     gives S11; a network of two or more ports S11 and S22 as the two ports of
-    one resonator (two_port=False takes S11 alone). FL is in Hz."""
+    one resonator (two_port=False takes S11 alone). FL is in Hz.
+    resonance="transmission" or "notch" fits S21 of a two-port network."""
     f = _np.asarray(network.f, dtype=_np.float64)
     s = _np.asarray(network.s)
     if s.ndim != 3 or s.shape[0] != f.shape[0]:
         raise ValueError("network.s must have the shape (points, ports, ports) of network.f")
+    if resonance != "reflection":
+        if s.shape[1] < 2:
+            raise ValueError(f"resonance={resonance!r} needs a network of two ports (S21)")
+        return _analyse_s21(f, s[:, 1, 0], resonance)
     if two_port is None:
         two_port = s.shape[1] >= 2
     values = _np.column_stack([s[:, 0, 0], s[:, 1, 1]]) if two_port else s[:, 0, 0]

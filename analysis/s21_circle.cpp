@@ -1,0 +1,218 @@
+#include "analysis/s21_circle.h"
+
+#include <Eigen/Core>
+#include <Eigen/Eigenvalues>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "analysis/least_squares.h"
+
+namespace velor {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kDelaysPerTurn = 20;  // delays tried per turn across the sweep
+constexpr int kGoldenSteps = 30;    // refinement of the best delay on the grid
+
+// The circle scatter of the points with a delay removed, relative to the
+// circle's radius: a spiral made by a wrong delay scatters more.
+double DelayCost(std::span<const double> f, std::span<const ComplexD> z, double f_mid, double tau) {
+  const std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, tau);
+  const std::optional<Circle> circle = FitCircle(turned);
+  if (!circle) return std::numeric_limits<double>::infinity();
+  return CircleScatter(turned, *circle);
+}
+
+}  // namespace
+
+double WrappedAngle(double angle) {
+  double wrapped = std::remainder(angle, 2.0 * kPi);
+  if (wrapped <= -kPi) wrapped += 2.0 * kPi;
+  return wrapped;
+}
+
+std::optional<Circle> FitCircle(std::span<const ComplexD> z) {
+  const std::size_t n = z.size();
+  if (n < 3) return std::nullopt;
+  // Centred and scaled so the moments are of order one.
+  ComplexD mean{0.0, 0.0};
+  for (ComplexD p : z) mean += p;
+  mean /= static_cast<double>(n);
+  double spread = 0.0;
+  for (ComplexD p : z) spread += std::norm(p - mean);
+  spread = std::sqrt(spread / static_cast<double>(n));
+  if (!(spread > 0.0) || !std::isfinite(spread)) return std::nullopt;
+  Eigen::Matrix4d moments = Eigen::Matrix4d::Zero();
+  for (ComplexD p : z) {
+    const ComplexD u = (p - mean) / spread;
+    const Eigen::Vector4d row(std::norm(u), u.real(), u.imag(), 1.0);
+    moments.noalias() += row * row.transpose();
+  }
+  moments /= static_cast<double>(n);
+  // Pratt's constraint matrix inverted: B^-1 M v = eta v.
+  Eigen::Matrix4d inverse_constraint = Eigen::Matrix4d::Zero();
+  inverse_constraint(0, 3) = -0.5;
+  inverse_constraint(3, 0) = -0.5;
+  inverse_constraint(1, 1) = 1.0;
+  inverse_constraint(2, 2) = 1.0;
+  Eigen::EigenSolver<Eigen::Matrix4d> solver(inverse_constraint * moments);
+  if (solver.info() != Eigen::Success) return std::nullopt;
+  int best = -1;
+  double best_eta = std::numeric_limits<double>::infinity();
+  for (int i = 0; i < 4; ++i) {
+    const std::complex<double> eta = solver.eigenvalues()(i);
+    if (std::abs(eta.imag()) > 1e-9 * (1.0 + std::abs(eta.real()))) continue;
+    if (eta.real() < -1e-9 || eta.real() >= best_eta) continue;
+    best = i;
+    best_eta = eta.real();
+  }
+  if (best < 0) return std::nullopt;
+  const Eigen::Vector4d v = solver.eigenvectors().col(best).real();
+  if (!(std::abs(v(0)) > 1e-12 * v.norm())) return std::nullopt;  // a line, not a circle
+  const ComplexD centre{-v(1) / (2.0 * v(0)), -v(2) / (2.0 * v(0))};
+  const double radius_squared = std::norm(centre) - v(3) / v(0);
+  if (!(radius_squared > 0.0)) return std::nullopt;
+  return Circle{mean + spread * centre, spread * std::sqrt(radius_squared)};
+}
+
+double CircleScatter(std::span<const ComplexD> z, const Circle& circle) {
+  double sum = 0.0;
+  for (ComplexD p : z) {
+    const double d = std::abs(p - circle.centre) - circle.radius;
+    sum += d * d;
+  }
+  return sum / static_cast<double>(z.size());
+}
+
+std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const ComplexD> z,
+                                   double f_mid, double tau) {
+  std::vector<ComplexD> turned(z.size());
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    turned[i] = z[i] * std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * tau);
+  }
+  return turned;
+}
+
+std::optional<double> EstimateDelay(std::span<const double> f, std::span<const ComplexD> z,
+                                    double f_mid, double turns) {
+  const std::size_t n = z.size();
+  if (n < 4) return std::nullopt;
+  std::vector<double> slopes;
+  slopes.reserve(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const double df = f[i + 1] - f[i];
+    if (df > 0.0) slopes.push_back(std::arg(z[i + 1] / z[i]) / df);
+  }
+  if (slopes.empty()) return std::nullopt;
+  std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
+  const double start = -slopes[slopes.size() / 2] / (2.0 * kPi);
+  const double turn = 1.0 / (f.back() - f.front());  // one turn of phase across the sweep
+  double best_tau = start;
+  double best_cost = DelayCost(f, z, f_mid, start);
+  const double grid_step = turn / kDelaysPerTurn;
+  const int grid = static_cast<int>(std::ceil(turns * kDelaysPerTurn));
+  for (int k = -grid; k <= grid; ++k) {
+    const double tau = start + k * grid_step;
+    const double cost = DelayCost(f, z, f_mid, tau);
+    if (cost < best_cost) {
+      best_cost = cost;
+      best_tau = tau;
+    }
+  }
+  if (!std::isfinite(best_cost)) return std::nullopt;
+  // Golden-section search within a grid step either side.
+  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
+  double lo = best_tau - grid_step;
+  double hi = best_tau + grid_step;
+  double x1 = hi - ratio * (hi - lo);
+  double x2 = lo + ratio * (hi - lo);
+  double c1 = DelayCost(f, z, f_mid, x1);
+  double c2 = DelayCost(f, z, f_mid, x2);
+  for (int k = 0; k < kGoldenSteps; ++k) {
+    if (c1 < c2) {
+      hi = x2;
+      x2 = x1;
+      c2 = c1;
+      x1 = hi - ratio * (hi - lo);
+      c1 = DelayCost(f, z, f_mid, x1);
+    } else {
+      lo = x1;
+      x1 = x2;
+      c1 = c2;
+      x2 = lo + ratio * (hi - lo);
+      c2 = DelayCost(f, z, f_mid, x2);
+    }
+  }
+  const double refined = 0.5 * (lo + hi);
+  return DelayCost(f, z, f_mid, refined) <= best_cost ? refined : best_tau;
+}
+
+std::vector<double> UnwrappedAngles(std::span<const ComplexD> z, ComplexD centre) {
+  std::vector<double> theta(z.size());
+  double previous = 0.0;
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    const double angle = std::arg(z[i] - centre);
+    theta[i] = i == 0 ? angle : previous + WrappedAngle(angle - previous);
+    previous = theta[i];
+  }
+  return theta;
+}
+
+std::optional<PhaseFit> FitPhase(std::span<const double> f, std::span<const double> theta) {
+  const std::size_t n = f.size();
+  if (n < 4) return std::nullopt;
+  // The angle falls by up to a turn across the resonance: its middle marks
+  // the resonance and its quarter turns either side the loaded half-width.
+  const double first = theta.front();
+  const double last = theta.back();
+  const double middle = 0.5 * (first + last);
+  auto crossing = [&](double level) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const double a = theta[i] - level;
+      const double b = theta[i + 1] - level;
+      if ((a >= 0.0) != (b >= 0.0)) return f[i] + (f[i + 1] - f[i]) * a / (a - b);
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+  const double fr = crossing(middle);
+  if (!std::isfinite(fr)) return std::nullopt;
+  const double lower = crossing(middle + 0.5 * kPi);
+  const double upper = crossing(middle - 0.5 * kPi);
+  double width = upper - lower;
+  if (!(width > 0.0)) width = 0.25 * (f.back() - f.front());
+  const PhaseFit start{middle, fr / width, fr};
+  // Parameters scaled: theta0, QL relative to its start, fr in half-widths.
+  const double half_width = fr / start.loaded_q;
+  auto unpack = [&](const Eigen::VectorXd& q) {
+    return PhaseFit{q(0), start.loaded_q * q(1), fr + half_width * q(2)};
+  };
+  const ResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r,
+                                         Eigen::MatrixXd* jacobian) {
+    const PhaseFit p = unpack(q);
+    r.resize(static_cast<Eigen::Index>(n));
+    if (jacobian) jacobian->resize(static_cast<Eigen::Index>(n), 3);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = f[i] / p.resonance - 1.0;
+      const double y = 2.0 * p.loaded_q * x;
+      const auto row = static_cast<Eigen::Index>(i);
+      r(row) = p.theta0 - 2.0 * std::atan(y) - theta[i];
+      if (jacobian) {
+        const double dy = -2.0 / (1.0 + y * y);
+        (*jacobian)(row, 0) = 1.0;
+        (*jacobian)(row, 1) = dy * 2.0 * x * start.loaded_q;
+        (*jacobian)(row, 2) =
+            dy * 2.0 * p.loaded_q * (-f[i] / (p.resonance * p.resonance)) * half_width;
+      }
+    }
+  };
+  const std::optional<LeastSquaresFit> fit =
+      MinimiseSquares(residuals, Eigen::Vector3d(middle, 1.0, 0.0), 60);
+  if (!fit) return start;
+  const PhaseFit result = unpack(fit->q);
+  if (!(result.loaded_q > 0.0) || !std::isfinite(result.resonance)) return start;
+  return result;
+}
+
+}  // namespace velor

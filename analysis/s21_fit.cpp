@@ -1,0 +1,323 @@
+#include "analysis/s21_fit.h"
+
+#include <Eigen/Core>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "analysis/least_squares.h"
+
+namespace velor {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr std::size_t kMinPoints = 10;
+constexpr int kMaxIterations = 200;
+constexpr ComplexD kI{0.0, 1.0};
+
+using Vector = Eigen::VectorXd;
+using Matrix = Eigen::MatrixXd;
+
+bool Rising(std::span<const double> f) {
+  for (std::size_t i = 0; i + 1 < f.size(); ++i) {
+    if (!(f[i + 1] > f[i])) return false;
+  }
+  return std::isfinite(f.front()) && std::isfinite(f.back());
+}
+
+bool Finite(std::span<const ComplexD> z) {
+  return std::all_of(z.begin(), z.end(),
+                     [](ComplexD p) { return std::isfinite(p.real()) && std::isfinite(p.imag()); });
+}
+
+double Sigma(const Matrix& covariance, const Vector& gradient) {
+  return std::sqrt(std::max(0.0, gradient.dot(covariance * gradient)));
+}
+
+// What the delay removal, circle and phase fit give before the model fit:
+// the points with the delay removed, the circle and the phase model round it.
+struct Start {
+  double f_mid = 0.0;
+  double tau = 0.0;
+  Circle circle;
+  PhaseFit phase;
+};
+
+// The delay search either side of the median phase slope, in turns across
+// the sweep. A notch's off-resonant points hold the phase well, so its start
+// is close; a transmission resonator's lie near zero where noise takes the
+// phase, so its search spans every delay that a sweep can carry.
+constexpr double kNotchDelaySearch = 1.0;
+constexpr double kTransmissionDelaySearch = 8.0;
+
+std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
+                                           double delay_search) {
+  if (f.size() != s21.size() || f.size() < kMinPoints || !Rising(f) || !Finite(s21)) {
+    return S21FitFailure::kTooFewPoints;
+  }
+  Start start;
+  start.f_mid = 0.5 * (f.front() + f.back());
+  const std::optional<double> tau = EstimateDelay(f, s21, start.f_mid, delay_search);
+  if (!tau) return S21FitFailure::kNoCircle;
+  start.tau = *tau;
+  const std::vector<ComplexD> turned = WithoutDelay(f, s21, start.f_mid, start.tau);
+  const std::optional<Circle> circle = FitCircle(turned);
+  if (!circle) return S21FitFailure::kNoCircle;
+  start.circle = *circle;
+  const std::vector<double> theta = UnwrappedAngles(turned, circle->centre);
+  const std::optional<PhaseFit> phase = FitPhase(f, theta);
+  if (!phase || !(phase->loaded_q > 0.0)) return S21FitFailure::kNoResonance;
+  start.phase = *phase;
+  return start;
+}
+
+// The model fit: the parameters p = p0 + s q, with q of order one, residuals
+// re and im of model - data per point.
+struct ModelFit {
+  Vector p;
+  Matrix covariance;  // of p
+  double residual = 0.0;
+  int iterations = 0;
+};
+
+template <typename Model>
+std::optional<ModelFit> FitModel(std::span<const double> f, std::span<const ComplexD> s21,
+                                 const Vector& p0, const Vector& scale, const Model& model) {
+  const auto n = static_cast<Eigen::Index>(f.size());
+  const Eigen::Index m = p0.size();
+  std::vector<ComplexD> derivatives(static_cast<std::size_t>(m));
+  const ResidualFunction residuals = [&](const Vector& q, Vector& r, Matrix* jacobian) {
+    const Vector p = p0 + scale.cwiseProduct(q);
+    r.resize(2 * n);
+    if (jacobian) jacobian->resize(2 * n, m);
+    for (Eigen::Index i = 0; i < n; ++i) {
+      const auto k = static_cast<std::size_t>(i);
+      const ComplexD value = model(p, f[k], jacobian ? derivatives.data() : nullptr);
+      const ComplexD d = value - s21[k];
+      r(2 * i) = d.real();
+      r(2 * i + 1) = d.imag();
+      if (jacobian) {
+        for (Eigen::Index j = 0; j < m; ++j) {
+          const ComplexD dj = derivatives[static_cast<std::size_t>(j)] * scale(j);
+          (*jacobian)(2 * i, j) = dj.real();
+          (*jacobian)(2 * i + 1, j) = dj.imag();
+        }
+      }
+    }
+  };
+  const std::optional<LeastSquaresFit> fit =
+      MinimiseSquares(residuals, Vector::Zero(m), kMaxIterations);
+  if (!fit) return std::nullopt;
+  const std::optional<Matrix> covariance = CovarianceOf(*fit);
+  if (!covariance) return std::nullopt;
+  ModelFit result;
+  result.p = p0 + scale.cwiseProduct(fit->q);
+  result.covariance = scale.asDiagonal() * (*covariance) * scale.asDiagonal();
+  result.residual = std::sqrt(fit->cost / static_cast<double>(2 * n - m));
+  result.iterations = fit->iterations;
+  if (!result.p.allFinite() || !result.covariance.allFinite()) return std::nullopt;
+  return result;
+}
+
+// Notch parameters: a, alpha at the sweep's middle, tau, FL, QL, |Qc^|, phi.
+enum NotchParameter { kA, kAlpha, kTau, kFr, kQl, kQcAbs, kPhi, kNotchParameters };
+
+ComplexD NotchModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
+  const ComplexD environment = std::polar(p(kA), p(kAlpha) - 2.0 * kPi * (f - f_mid) * p(kTau));
+  const double x = f / p(kFr) - 1.0;
+  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kQl) * x);
+  const ComplexD coupling = (p(kQl) / p(kQcAbs)) * std::polar(1.0, p(kPhi));
+  const ComplexD resonator = 1.0 - coupling * lorentz;
+  const ComplexD value = environment * resonator;
+  if (derivatives) {
+    const ComplexD dl_dql = -lorentz * lorentz * 2.0 * kI * x;
+    const ComplexD dl_dfr = lorentz * lorentz * 2.0 * kI * p(kQl) * f / (p(kFr) * p(kFr));
+    derivatives[kA] = value / p(kA);
+    derivatives[kAlpha] = kI * value;
+    derivatives[kTau] = -2.0 * kPi * kI * (f - f_mid) * value;
+    derivatives[kFr] = environment * (-coupling * dl_dfr);
+    derivatives[kQl] = environment * (-(coupling / p(kQl)) * lorentz - coupling * dl_dql);
+    derivatives[kQcAbs] = environment * (coupling * lorentz / p(kQcAbs));
+    derivatives[kPhi] = environment * (-kI * coupling * lorentz);
+  }
+  return value;
+}
+
+// Transmission parameters: peak, its phase at the sweep's middle, tau, FL, QL.
+enum TransmissionParameter { kPeak, kPeakPhase, kTTau, kTFr, kTQl, kTransmissionParameters };
+
+ComplexD TransmissionModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
+  const ComplexD environment =
+      std::polar(p(kPeak), p(kPeakPhase) - 2.0 * kPi * (f - f_mid) * p(kTTau));
+  const double x = f / p(kTFr) - 1.0;
+  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kTQl) * x);
+  const ComplexD value = environment * lorentz;
+  if (derivatives) {
+    derivatives[kPeak] = value / p(kPeak);
+    derivatives[kPeakPhase] = kI * value;
+    derivatives[kTTau] = -2.0 * kPi * kI * (f - f_mid) * value;
+    derivatives[kTFr] =
+        environment * lorentz * lorentz * 2.0 * kI * p(kTQl) * f / (p(kTFr) * p(kTFr));
+    derivatives[kTQl] = environment * (-lorentz * lorentz * 2.0 * kI * x);
+  }
+  return value;
+}
+
+// The phase at zero frequency from the phase at the sweep's middle.
+Estimate PhaseAtZero(const ModelFit& fit, int phase, int tau, double f_mid) {
+  Vector g = Vector::Zero(fit.p.size());
+  g(phase) = 1.0;
+  g(tau) = 2.0 * kPi * f_mid;
+  return {WrappedAngle(fit.p(phase) + 2.0 * kPi * f_mid * fit.p(tau)), Sigma(fit.covariance, g)};
+}
+
+Estimate Of(const ModelFit& fit, int i) {
+  return {fit.p(i), std::sqrt(std::max(0.0, fit.covariance(i, i)))};
+}
+
+}  // namespace
+
+std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
+                                             std::span<const ComplexD> s21) {
+  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kNotchDelaySearch);
+  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
+  const Start& start = std::get<Start>(started);
+  // Round the circle the points leave the off-resonant point at theta0 + pi:
+  // that point is the environment alone; the diameter against it is QL/|Qc^|.
+  const ComplexD off_resonance =
+      start.circle.centre + std::polar(start.circle.radius, start.phase.theta0 + kPi);
+  const double a = std::abs(off_resonance);
+  const double alpha = std::arg(off_resonance);
+  const double diameter = 2.0 * start.circle.radius / a;
+  Vector p0(kNotchParameters);
+  p0 << a, alpha, start.tau, start.phase.resonance, start.phase.loaded_q,
+      start.phase.loaded_q / diameter, WrappedAngle(start.phase.theta0 - kPi - alpha);
+  Vector scale(kNotchParameters);
+  const double span = f.back() - f.front();
+  scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
+      start.phase.loaded_q, p0(kQcAbs), 1.0;
+  const double f_mid = start.f_mid;
+  const std::optional<ModelFit> fit = FitModel(
+      f, s21, p0, scale,
+      [f_mid](const Vector& p, double fi, ComplexD* d) { return NotchModel(p, f_mid, fi, d); });
+  if (!fit || !(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
+    return S21FitFailure::kDiverged;
+  }
+  const Vector& p = fit->p;
+  const double ql = p(kQl);
+  const double qc_abs = p(kQcAbs);
+  const double phi = WrappedAngle(p(kPhi));
+  const double cos_phi = std::cos(phi);
+  const double sin_phi = std::sin(phi);
+  const double inverse_qi = 1.0 / ql - cos_phi / qc_abs;
+  S21Fit out;
+  out.kind = ResonanceKind::kNotch;
+  out.loaded_q = Of(*fit, kQl);
+  out.coupling_q_abs = Of(*fit, kQcAbs);
+  out.mismatch_angle = {phi, Of(*fit, kPhi).sigma};
+  out.resonance = Of(*fit, kFr);
+  out.amplitude = Of(*fit, kA);
+  out.delay = Of(*fit, kTau);
+  out.phase = PhaseAtZero(*fit, kAlpha, kTau, f_mid);
+  Vector g_qc = Vector::Zero(kNotchParameters);
+  g_qc(kQcAbs) = 1.0 / cos_phi;
+  g_qc(kPhi) = qc_abs * sin_phi / (cos_phi * cos_phi);
+  out.coupling_q = {qc_abs / cos_phi, Sigma(fit->covariance, g_qc)};
+  Vector g_qi = Vector::Zero(kNotchParameters);
+  const double qi_squared = 1.0 / (inverse_qi * inverse_qi);
+  g_qi(kQl) = qi_squared / (ql * ql);
+  g_qi(kQcAbs) = -qi_squared * cos_phi / (qc_abs * qc_abs);
+  g_qi(kPhi) = -qi_squared * sin_phi / qc_abs;
+  out.internal_q = {1.0 / inverse_qi, Sigma(fit->covariance, g_qi)};
+  out.residual = fit->residual;
+  out.points = static_cast<int>(f.size());
+  out.iterations = fit->iterations;
+  return out;
+}
+
+std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
+                                                    std::span<const ComplexD> s21) {
+  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kTransmissionDelaySearch);
+  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
+  const Start& start = std::get<Start>(started);
+  // The resonance point is at theta0 from the centre, across the circle from
+  // the origin where the sweep's ends go.
+  const ComplexD peak = start.circle.centre + std::polar(start.circle.radius, start.phase.theta0);
+  Vector p0(kTransmissionParameters);
+  p0 << std::abs(peak), std::arg(peak), start.tau, start.phase.resonance, start.phase.loaded_q;
+  Vector scale(kTransmissionParameters);
+  const double span = f.back() - f.front();
+  scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
+      start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
+  const double f_mid = start.f_mid;
+  const std::optional<ModelFit> fit =
+      FitModel(f, s21, p0, scale, [f_mid](const Vector& p, double fi, ComplexD* d) {
+        return TransmissionModel(p, f_mid, fi, d);
+      });
+  if (!fit || !(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
+  const double ql = fit->p(kTQl);
+  const double g = fit->p(kPeak);
+  S21Fit out;
+  out.kind = ResonanceKind::kTransmission;
+  out.loaded_q = Of(*fit, kTQl);
+  out.resonance = Of(*fit, kTFr);
+  out.amplitude = Of(*fit, kPeak);
+  out.delay = Of(*fit, kTTau);
+  out.phase = PhaseAtZero(*fit, kPeakPhase, kTTau, f_mid);
+  out.mismatch_angle = {0.0, 0.0};
+  Vector g_qc = Vector::Zero(kTransmissionParameters);
+  g_qc(kTQl) = 1.0 / g;
+  g_qc(kPeak) = -ql / (g * g);
+  out.coupling_q = {ql / g, Sigma(fit->covariance, g_qc)};
+  out.coupling_q_abs = out.coupling_q;
+  Vector g_qi = Vector::Zero(kTransmissionParameters);
+  g_qi(kTQl) = 1.0 / (1.0 - g);
+  g_qi(kPeak) = ql / ((1.0 - g) * (1.0 - g));
+  // A peak at or above 1 leaves no internal loss to read.
+  out.internal_q = g < 1.0 ? Estimate{ql / (1.0 - g), Sigma(fit->covariance, g_qi)}
+                           : Estimate{std::numeric_limits<double>::infinity(), 0.0};
+  out.residual = fit->residual;
+  out.points = static_cast<int>(f.size());
+  out.iterations = fit->iterations;
+  return out;
+}
+
+std::variant<S21Fit, S21FitFailure> FitS21(ResonanceKind kind, std::span<const double> f,
+                                           std::span<const ComplexD> s21) {
+  return kind == ResonanceKind::kTransmission ? FitTransmission(f, s21) : FitNotch(f, s21);
+}
+
+ComplexD EnvironmentOf(const S21Fit& fit, double f) {
+  const double a = fit.kind == ResonanceKind::kTransmission ? 1.0 : fit.amplitude.value;
+  return std::polar(a, fit.phase.value - 2.0 * kPi * f * fit.delay.value);
+}
+
+ComplexD ResonatorS21(const S21Fit& fit, double f) {
+  const ComplexD lorentz =
+      1.0 / (1.0 + 2.0 * kI * fit.loaded_q.value * (f / fit.resonance.value - 1.0));
+  if (fit.kind == ResonanceKind::kTransmission) return fit.amplitude.value * lorentz;
+  return 1.0 - (fit.loaded_q.value / fit.coupling_q_abs.value) *
+                   std::polar(1.0, fit.mismatch_angle.value) * lorentz;
+}
+
+ComplexD FittedS21(const S21Fit& fit, double f) {
+  return EnvironmentOf(fit, f) * ResonatorS21(fit, f);
+}
+
+std::string_view S21FitFailureText(S21FitFailure failure) {
+  switch (failure) {
+    case S21FitFailure::kTooFewPoints:
+      return "THE FIT NEEDS TEN OR MORE POINTS AT RISING FREQUENCIES";
+    case S21FitFailure::kNoCircle:
+      return "THE FIT FAILED: THE POINTS LIE ON NO CIRCLE";
+    case S21FitFailure::kNoResonance:
+      return "THE FIT FAILED: NO RESONANCE ROUND THE CIRCLE";
+    case S21FitFailure::kDiverged:
+      return "THE FIT FAILED: THE MODEL FIT DID NOT CONVERGE";
+  }
+  return {};
+}
+
+}  // namespace velor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "analysis/s21_circle.h"
+#include "analysis/s21_fit_result.h"
+
+namespace velor {
+
+// Fits a notch (side-coupled) resonance to an S21 sweep: the cable delay
+// that puts the points on a circle, the circle, the phase round it for FL and
+// QL, the off-resonant point for the environment and the mismatch angle, then
+// a least-squares fit of the whole complex model with its covariance. The
+// frequencies must rise.
+std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
+                                             std::span<const ComplexD> s21);
+
+// The same for a transmission resonance (a peak in S21 through it).
+std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
+                                                    std::span<const ComplexD> s21);
+
+// The fit the kind asks for; the reflection kind is not fitted here.
+std::variant<S21Fit, S21FitFailure> FitS21(ResonanceKind kind, std::span<const double> f,
+                                           std::span<const ComplexD> s21);
+
+}  // namespace velor

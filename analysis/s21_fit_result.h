@@ -1,0 +1,61 @@
+#pragma once
+
+#include <complex>
+#include <string_view>
+
+#include "analysis/resonance_kind.h"
+
+namespace velor {
+
+// A fitted value and its statistical 1-sigma.
+struct Estimate {
+  double value = 0.0;
+  double sigma = 0.0;
+};
+
+// The results of fitting a transmission or notch resonance to S21.
+//
+// Notch: S21 = a e^{i alpha} e^{-2 pi i f tau} [1 - (QL/|Qc^|) e^{i phi} / (1 + 2i QL (f/FL - 1))]
+//   with Qc = 1/Re(1/Qc^) = |Qc^|/cos(phi) and 1/Qi = 1/QL - 1/Qc.
+// Transmission: S21 = a e^{i alpha} e^{-2 pi i f tau} S21max / (1 + 2i QL (f/FL - 1))
+//   read with the sweep taken as calibrated and the couplings equal:
+//   S21max = the fitted peak, Qi = QL/(1 - S21max), Qc = Qc_abs = QL/S21max
+//   (both couplings together), phi = 0.
+struct S21Fit {
+  ResonanceKind kind = ResonanceKind::kNotch;
+  Estimate loaded_q;        // QL
+  Estimate internal_q;      // Qi
+  Estimate coupling_q;      // Qc
+  Estimate coupling_q_abs;  // Qc_abs = |Qc^|
+  Estimate mismatch_angle;  // phi, radians
+  Estimate resonance;       // FL, in the sweep's frequency unit
+  Estimate amplitude;       // a (transmission: a S21max, the peak)
+  Estimate phase;           // alpha, radians, at zero frequency
+  Estimate delay;           // tau, in the reciprocal of the frequency unit
+  double residual = 0.0;    // rms scatter of one coordinate about the model
+  int points = 0;
+  int iterations = 0;
+};
+
+// The fitted model's S21 at frequency f.
+std::complex<double> FittedS21(const S21Fit& fit, double f);
+
+// The resonator's own S21, the environment taken out: the circle through 1
+// for a notch, the circle through 0 with the fitted peak for transmission.
+std::complex<double> ResonatorS21(const S21Fit& fit, double f);
+
+// The environment's factor a e^{i alpha} e^{-2 pi i f tau}, with a = 1 for a
+// transmission resonator whose peak is in the amplitude.
+std::complex<double> EnvironmentOf(const S21Fit& fit, double f);
+
+// Why a sweep could not be fitted.
+enum class S21FitFailure {
+  kTooFewPoints,  // fewer than ten points, or frequencies not rising
+  kNoCircle,      // the points lie on no circle
+  kNoResonance,   // the phase does not run round the circle
+  kDiverged,      // the model fit did not converge to finite values
+};
+
+std::string_view S21FitFailureText(S21FitFailure failure);
+
+}  // namespace velor

@@ -1,0 +1,59 @@
+#include "analysis/s21_report.h"
+
+#include <cstdio>
+
+namespace velor {
+namespace {
+
+std::string Heading(ResonanceKind kind) {
+  return kind == ResonanceKind::kNotch ? " NOTCH RESONATOR (S21 PAST A SIDE-COUPLED RESONATOR)"
+                                       : " TRANSMISSION RESONATOR (S21 THROUGH THE RESONATOR)";
+}
+
+std::string Line(const char* name, Estimate e, const std::string& unit) {
+  char text[128];
+  std::snprintf(text, sizeof text, " %-8s= %16.9E  +- %10.3E  %s", name, e.value, e.sigma,
+                unit.c_str());
+  std::string line = text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& file,
+                                        const std::string& frequency_unit) {
+  const std::string f_unit = frequency_unit.empty() ? "(FILE UNIT)" : frequency_unit;
+  const std::string t_unit = frequency_unit == "Hz" ? "s" : "(1/FILE UNIT)";
+  std::vector<std::string> lines{
+      "",
+      Heading(fit.kind),
+      " DATA FILE: " + file,
+      " POINTS: " + std::to_string(fit.points) + "   ITERATIONS: " + std::to_string(fit.iterations),
+      "",
+      Line("FL", fit.resonance, f_unit),
+      Line("QL", fit.loaded_q, ""),
+      Line("Qi", fit.internal_q, ""),
+      Line("Qc", fit.coupling_q, ""),
+  };
+  if (fit.kind == ResonanceKind::kNotch) {
+    lines.push_back(Line("Qc_abs", fit.coupling_q_abs, ""));
+    lines.push_back(Line("phi", fit.mismatch_angle, "RAD"));
+    lines.push_back(Line("AMPL", fit.amplitude, ""));
+  } else {
+    lines.push_back(Line("S21MAX", fit.amplitude, ""));
+    lines.push_back(" COUPLINGS TAKEN AS EQUAL; THE SWEEP AS CALIBRATED");
+  }
+  lines.push_back(Line("PHASE", fit.phase, "RAD"));
+  lines.push_back(Line("DELAY", fit.delay, t_unit));
+  char residual[64];
+  std::snprintf(residual, sizeof residual, " RMS RESIDUAL = %10.3E", fit.residual);
+  lines.emplace_back(residual);
+  return lines;
+}
+
+std::vector<std::string> S21FailureLines(S21FitFailure failure, const std::string& file) {
+  return {"", " DATA FILE: " + file, " " + std::string(S21FitFailureText(failure))};
+}
+
+}  // namespace velor

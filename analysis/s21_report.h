@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/s21_fit_result.h"
+
+namespace velor {
+
+// The report block of a notch or transmission fit: a heading with the file,
+// then one line per result with its 1-sigma and unit. `frequency_unit` is
+// the sweep's ("Hz"), or empty when the file does not say.
+std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& file,
+                                        const std::string& frequency_unit);
+
+// The lines that say why a sweep could not be fitted.
+std::vector<std::string> S21FailureLines(S21FitFailure failure, const std::string& file);
+
+}  // namespace velor

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "cli/command_line.h"
+#include "cli/headless_platform.h"
+
+namespace velor {
+
+// The run of the S21 kinds (transmission, notch): each file is read as a
+// transmission sweep and fitted; its report block goes to the text window
+// and, with the data and the fitted circle, to a plot window of its own
+// (plot-01.svg for the first file). A file that cannot be read is named on
+// `err` and the run goes on to the next; the status is 1 when any file was
+// not read or not fitted, or a plot could not be written, else 0.
+int RunS21(const CommandLine& line, platform::headless::HeadlessPlatform& platform,
+           std::ostream& err);
+
+}  // namespace velor

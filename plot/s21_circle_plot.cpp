@@ -1,0 +1,91 @@
+#include "plot/s21_circle_plot.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace velor {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kChartRadius = 1.25;  // a notch circle reaches past |S21| = 1 when phi is large
+constexpr std::int16_t kOutline = 2;
+constexpr double kPointSize = 0.008;  // half a data point's cross, in chart units
+constexpr int kCircleSegments = 720;
+
+bool Finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+}  // namespace
+
+void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
+                   std::span<const double> f, std::span<const std::complex<double>> s21,
+                   const std::vector<std::string>& lines) {
+  platform.OpenChildWindow(unit);
+  platform::WindowConfig config;
+  config.title = "PLOT " + std::to_string(unit) + " S21";
+  platform.ConfigureWindow(config);
+  platform.QueryWindow(config);
+  platform.SetBackColour(0xFFFFFF);
+  platform.ClearWindow(0);
+  const int w = config.pixel_width;
+  const int h = config.pixel_height;
+  platform.SetViewArea(50, 50, static_cast<std::int16_t>(w - 50),
+                       static_cast<std::int16_t>(h - 50));
+  // The chart is square on the right; the text takes the room to its left.
+  const double margin = static_cast<double>(w - h) * 2.0 / static_cast<double>(h - 100);
+  const double r = kChartRadius;
+  platform.SetWorldCoords(true, -r - r * margin, r, r, -r);
+
+  // The polar grid.
+  platform.SetDrawColour(0xB0B0B0);
+  for (double radius : {0.5, 1.0}) platform.DrawEllipse(kOutline, -radius, radius, radius, -radius);
+  for (int k = 0; k < 12; ++k) {
+    const double angle = k * kPi / 6.0;
+    platform.MovePen(0.0, 0.0);
+    platform.DrawLineTo(r * std::cos(angle), r * std::sin(angle));
+  }
+
+  // The measured points, as small crosses (colours are 0xBBGGRR).
+  platform.SetDrawColour(0xC00000);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const std::complex<double> z = s21[i] / EnvironmentOf(fit, f[i]);
+    if (!Finite(z) || std::abs(z) > r) continue;
+    platform.MovePen(z.real() - kPointSize, z.imag());
+    platform.DrawLineTo(z.real() + kPointSize, z.imag());
+    platform.MovePen(z.real(), z.imag() - kPointSize);
+    platform.DrawLineTo(z.real(), z.imag() + kPointSize);
+  }
+
+  // The fitted circle, run round once by the detuning 2 QL (f/FL - 1) = tan t.
+  platform.SetDrawColour(0x0000C0);
+  bool pen_down = false;
+  for (int k = 0; k <= kCircleSegments; ++k) {
+    const double t = -0.5 * kPi + kPi * (k + 0.5) / (kCircleSegments + 1);
+    const double fk = fit.resonance.value * (1.0 + std::tan(t) / (2.0 * fit.loaded_q.value));
+    const std::complex<double> z = ResonatorS21(fit, fk);
+    if (!Finite(z)) continue;
+    if (pen_down) {
+      platform.DrawLineTo(z.real(), z.imag());
+    } else {
+      platform.MovePen(z.real(), z.imag());
+      pen_down = true;
+    }
+  }
+
+  // The results beside the chart.
+  platform.SetDrawColour(0x000000);
+  platform.LoadFontList();
+  platform.PickFont(h >= 700 ? "t'courier new'h20e" : "t'courier new'h12e");
+  const double left = -r - r * margin;
+  const double step = 2.0 * r / 30.0;
+  double y = r - step;
+  for (const std::string& line : lines) {
+    if (!line.empty()) {
+      platform.MovePen(left, y);
+      platform.DrawTextAt(line);
+    }
+    y -= step;
+  }
+}
+
+}  // namespace velor

@@ -1,0 +1,106 @@
+// The notch and transmission fits on exact sweeps, and what they refuse.
+#include "analysis/s21_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+#include <vector>
+
+#include "analysis/s21_simulation.h"
+
+namespace velor {
+namespace {
+
+using testing::S21Truth;
+
+S21Truth Exact(ResonanceKind kind, double qi, double qc_over_qi, double phi, double turns) {
+  S21Truth t;
+  t.kind = kind;
+  t.qi = qi;
+  t.qc_over_qi = qc_over_qi;
+  t.phi = phi;
+  t.turns = turns;
+  t.snr = 1e12;  // noise far below the arithmetic's resolution of the model
+  t.points = 401;
+  return t;
+}
+
+// Without noise every parameter comes back, whatever the delay, angle or
+// coupling, and the fitted model is the sweep.
+TEST(S21Fit, ExactSweepsGiveTheirParametersBack) {
+  const S21Truth cases[] = {
+      Exact(ResonanceKind::kNotch, 1e4, 1.0, 0.0, 0.0),
+      Exact(ResonanceKind::kNotch, 1e6, 0.1, -0.5, 5.0),
+      Exact(ResonanceKind::kNotch, 1e3, 10.0, 0.5, 3.3),
+      Exact(ResonanceKind::kTransmission, 1e4, 1.0, 0.0, 0.0),
+      Exact(ResonanceKind::kTransmission, 1e5, 0.2, 0.0, 4.6),
+  };
+  for (const S21Truth& t : cases) {
+    SCOPED_TRACE(ResonanceKindName(t.kind));
+    SCOPED_TRACE(t.turns);
+    const testing::S21Sweep sweep = testing::Simulate(t, 1);
+    const auto result = FitS21(t.kind, sweep.f, sweep.s21);
+    ASSERT_TRUE(std::holds_alternative<S21Fit>(result));
+    const S21Fit& fit = std::get<S21Fit>(result);
+    EXPECT_NEAR(fit.loaded_q.value / t.Ql(), 1.0, 1e-7);
+    EXPECT_NEAR(fit.internal_q.value / t.qi, 1.0, 1e-7);
+    EXPECT_NEAR(fit.coupling_q.value / t.Qc(), 1.0, 1e-7);
+    EXPECT_NEAR(fit.resonance.value / t.fr, 1.0, 1e-12);
+    EXPECT_NEAR(fit.delay.value * t.Span(), t.turns, 1e-6);
+    EXPECT_NEAR(fit.mismatch_angle.value, t.phi, 1e-7);
+    if (t.kind == ResonanceKind::kNotch) {
+      EXPECT_NEAR(fit.coupling_q_abs.value / t.QcAbs(), 1.0, 1e-7);
+      EXPECT_NEAR(fit.amplitude.value / t.a, 1.0, 1e-9);
+    } else {
+      EXPECT_NEAR(fit.amplitude.value, t.Ql() / t.Qc(), 1e-9);
+    }
+    for (std::size_t i = 0; i < sweep.f.size(); i += 40) {
+      EXPECT_LT(std::abs(FittedS21(fit, sweep.f[i]) - testing::TrueS21(t, sweep.f[i])), 1e-8);
+    }
+  }
+}
+
+TEST(S21Fit, RefusesWhatCannotBeFitted) {
+  const testing::S21Sweep good = testing::Simulate(Exact(ResonanceKind::kNotch, 1e4, 1, 0, 0), 1);
+  const std::vector<double> few_f(good.f.begin(), good.f.begin() + 9);
+  const std::vector<ComplexD> few_s(good.s21.begin(), good.s21.begin() + 9);
+  std::vector<double> falling = good.f;
+  std::swap(falling[10], falling[11]);
+  std::vector<ComplexD> not_finite = good.s21;
+  not_finite[5] = {std::nan(""), 0.0};
+  const std::vector<ComplexD> zeros(good.f.size(), ComplexD{0.0, 0.0});
+  struct Case {
+    const char* name;
+    std::span<const double> f;
+    std::span<const ComplexD> s21;
+    S21FitFailure failure;
+  };
+  const Case cases[] = {
+      {"nine points", few_f, few_s, S21FitFailure::kTooFewPoints},
+      {"frequencies out of order", falling, good.s21, S21FitFailure::kTooFewPoints},
+      {"a value that is not a number", good.f, not_finite, S21FitFailure::kTooFewPoints},
+      {"every point zero", good.f, zeros, S21FitFailure::kNoCircle},
+      {"different lengths", good.f, few_s, S21FitFailure::kTooFewPoints},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (ResonanceKind kind : {ResonanceKind::kNotch, ResonanceKind::kTransmission}) {
+      const auto result = FitS21(kind, c.f, c.s21);
+      ASSERT_TRUE(std::holds_alternative<S21FitFailure>(result));
+      EXPECT_EQ(std::get<S21FitFailure>(result), c.failure);
+    }
+  }
+}
+
+TEST(ResonanceKind, NamesReadBack) {
+  for (ResonanceKind kind :
+       {ResonanceKind::kReflection, ResonanceKind::kTransmission, ResonanceKind::kNotch}) {
+    EXPECT_EQ(ResonanceKindNamed(ResonanceKindName(kind)), kind);
+  }
+  EXPECT_EQ(ResonanceKindNamed("Notch"), std::nullopt);
+  EXPECT_EQ(ResonanceKindNamed(""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velor

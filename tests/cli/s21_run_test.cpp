@@ -1,0 +1,127 @@
+// The velor command with --resonance transmission or notch, on simulated
+// sweeps whose truth their first line gives.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/headless_run.h"
+
+namespace velor {
+namespace {
+
+struct CommandRun {
+  int status = 0;
+  std::string out;
+  std::string err;
+  std::map<std::string, double> values;  // "QL" -> its value, from the report block
+};
+
+CommandRun RunVelor(std::vector<std::string> args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out;
+  std::ostringstream err;
+  CommandRun run;
+  run.status = RunHeadless(views, "0", out, err);
+  run.out = out.str();
+  run.err = err.str();
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name;
+    std::string equals;
+    double value = 0.0;
+    if (words >> name >> equals >> value && equals == "=") run.values[name] = value;
+  }
+  return run;
+}
+
+std::string Fixture(const std::string& name) {
+  return std::string(VELOR_FIXTURES) + "/s21/" + name;
+}
+
+TEST(S21Run, FitsEachKindToItsTruth) {
+  struct Case {
+    std::vector<std::string> args;
+    double fl, ql, qi, qc;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {{"--no-plots", "--resonance", "notch", Fixture("notch.txt")},
+       5e9,
+       5000,
+       1.0 / (1.0 / 5000 - std::cos(0.3) / 1e4),
+       1e4 / std::cos(0.3),
+       "NOTCH RESONATOR"},
+      // S21 = S12 in the file: either gives the same resonator.
+      {{"--no-plots", "--resonance", "transmission", Fixture("transmission.s2p")},
+       2e9,
+       2000,
+       4000,
+       4000,
+       "TRANSMISSION RESONATOR"},
+      {{"--no-plots", "--resonance", "transmission", "--transmission-parameter", "s12",
+        Fixture("transmission.s2p")},
+       2e9,
+       2000,
+       4000,
+       4000,
+       "TRANSMISSION RESONATOR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    CommandRun run = RunVelor(c.args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(c.heading), std::string::npos) << run.out;
+    EXPECT_NEAR(run.values["FL"] / c.fl, 1.0, 1e-7);
+    EXPECT_NEAR(run.values["QL"] / c.ql, 1.0, 1e-3);
+    EXPECT_NEAR(run.values["Qi"] / c.qi, 1.0, 1e-3);
+    EXPECT_NEAR(run.values["Qc"] / c.qc, 1.0, 1e-3);
+  }
+}
+
+TEST(S21Run, NamesAFileItCannotReadAndGoesOn) {
+  const CommandRun run = RunVelor(
+      {"--no-plots", "--resonance", "notch", Fixture("missing.txt"), Fixture("notch.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("NOTCH RESONATOR"), std::string::npos);
+}
+
+// Each fitted file gets a plot of its own: the polar grid, the points and
+// the circle, and the report block's lines.
+TEST(S21Run, DrawsEachFitInAPlotFile) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velor-s21-plots";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const CommandRun run = RunVelor({"--plot-dir", dir.string(), "--resonance", "notch",
+                                   Fixture("notch.txt"), Fixture("notch.txt")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"plot-01.svg", "plot-02.svg"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(dir / name);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("<title>PLOT"), std::string::npos);
+    EXPECT_NE(svg.find("NOTCH RESONATOR"), std::string::npos);
+    EXPECT_NE(svg.find("Qc_abs"), std::string::npos);
+    EXPECT_NE(svg.find("<circle"), std::string::npos);  // the polar grid
+  }
+  std::filesystem::remove_all(dir);
+}
+
+TEST(S21Run, RefusesAKindItDoesNotKnow) {
+  const CommandRun run = RunVelor({"--resonance", "hanger", Fixture("notch.txt")});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("invalid value 'hanger' for --resonance"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace velor

@@ -1,0 +1,84 @@
+// The transmission sweep reader: Touchstone two-port and f Re Im files.
+
+#include "input/s21_sweep_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <variant>
+
+namespace velor {
+namespace {
+
+std::string Write(const std::string& name, const std::string& text) {
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+// Each point's values are sentinels: S11 = 1 2, S21 = 3 4, S12 = 5 6, S22 = 7 8.
+TEST(S21SweepFile, TakesTheRightColumnsInEachForm) {
+  const double degrees = std::numbers::pi / 180.0;
+  struct Case {
+    const char* name;
+    std::string text;
+    bool use_s12;
+    double f0;
+    std::complex<double> s0;
+  };
+  const Case cases[] = {
+      {"ri.s2p", "# GHZ S RI R 50\n1 1 2 3 4 5 6 7 8\n2 1 2 3 4 5 6 7 8\n", false, 1e9, {3, 4}},
+      {"ri12.S2P", "# GHZ S RI R 50\n1 1 2 3 4 5 6 7 8\n2 1 2 3 4 5 6 7 8\n", true, 1e9, {5, 6}},
+      {"ma.s2p", "! comment\n# KHZ S MA R 50\n1 1 2 3 4 5 6 7 8\n2 1 2 3 4 5 6 7 8\n", false, 1e3,
+       std::polar(3.0, 4 * degrees)},
+      {"db.s2p", "# HZ S DB R 50\n1 1 2 -20 90 5 6 7 8\n2 1 2 3 4 5 6 7 8\n", false, 1.0,
+       std::polar(0.1, 90 * degrees)},
+      // a point may run over two lines
+      {"split.s2p",
+       "# MHZ S RI R 50\n1 1 2 3 4\n 5 6 7 8\n2 1 2 3 4 5 6 7 8\n",
+       false,
+       1e6,
+       {3, 4}},
+      {"plain.txt", "1.5 0.25 -0.5 ! a comment\n\n2.5 1 2\n", false, 1.5, {0.25, -0.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = ReadS21Sweep(Write(c.name, c.text), c.use_s12);
+    ASSERT_TRUE(std::holds_alternative<S21SweepData>(read)) << std::get<std::string>(read);
+    const S21SweepData& sweep = std::get<S21SweepData>(read);
+    ASSERT_EQ(sweep.f.size(), 2u);
+    EXPECT_DOUBLE_EQ(sweep.f[0], c.f0);
+    EXPECT_NEAR(std::abs(sweep.s21[0] - c.s0), 0.0, 1e-12);
+  }
+}
+
+TEST(S21SweepFile, RefusalsNameTheLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"word.txt", "1 2 3\n2 x 3\n", "line 2: 'x' is not a number"},
+      {"short.txt", "1 2 3\n2 3\n", "line 2: a line of f Re Im needs three numbers"},
+      {"falling.txt", "2 2 3\n1 2 3\n", "line 2: the frequencies must rise"},
+      {"option.txt", "# GHZ S RI\n1 2 3\n", "line 1: an option line in a file of f Re Im lines"},
+      {"partial.s2p", "# GHZ S RI\n1 1 2 3 4\n", "line 2: the last point is incomplete"},
+      {"param.s2p", "# GHZ Y RI\n1 1 2 3 4 5 6 7 8\n", "line 1: 'Y' in the option line"},
+      {"empty.txt", "! nothing\n", "no data points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto read = ReadS21Sweep(Write(c.name, c.text), false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(read));
+    EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos)
+        << std::get<std::string>(read);
+  }
+}
+
+}  // namespace
+}  // namespace velor
