@@ -17,13 +17,13 @@
 #include <cmath>
 #include <string>
 
-#include "modal_driver.h"
 #include "desktop/frame_window.h"
 #include "desktop/plot_export.h"
 #include "desktop/plot_painter.h"
 #include "desktop/plot_view.h"
 #include "desktop/qt_platform.h"
 #include "desktop/text_window.h"
+#include "modal_driver.h"
 
 namespace velor::qt {
 namespace {
