@@ -16,7 +16,11 @@ struct FitOptions {
   bool refine = false;
   // Standard uncertainties (1 sigma) from the refined fit's covariance.
   bool statistical_uncertainty = false;
+  // The verdict on the results (verdict.h) as warnings after the classic
+  // ones; always given with any reading above.
+  bool verdict = false;
 
+  // Any reading beyond the classic fit (the verdict alone is none).
   bool Any() const {
     return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty;
   }

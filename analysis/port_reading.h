@@ -10,6 +10,15 @@ struct PortReading {
   bool used = false;
   std::string description;  // the reading used, e.g. "FIT BAND, REFINED FIT, LINE LOSS"
 
+  // The reading's results in full precision, computed in double from the
+  // port's frequencies (the classic values as they are where the reading
+  // keeps them).
+  double FL = 0.0;
+  double QL = 0.0;
+  double Q0 = 0.0;
+  double K = 0.0;
+  double KS = 0.0;
+
   // The fit band: points within FL +- band_width * FL / QL.
   bool band = false;
   double band_width = 0.0;  // loaded bandwidths either side
@@ -34,6 +43,12 @@ struct PortReading {
   double sigma_QL = 0.0;
   double sigma_Q0 = 0.0;
   double sigma_K = 0.0;
+
+  // The lossless or lossy decision: how many of its standard deviations the
+  // detuned point lies inside the chart's edge, and the weight given to the
+  // lossy coupling rule (0: lossless, 1: lossy; between: a blend).
+  double edge_distance_sigmas = 0.0;
+  double lossy_weight = 0.0;
 };
 
 }  // namespace velor

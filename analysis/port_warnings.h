@@ -14,6 +14,7 @@ enum class PortWarningKind {
   kDataScatter,         // the data scatter DS is large: the results are not reliable
   kReflectionAboveOne,  // the detuned point lies on or outside the unit circle
   kNotPhysical,         // a result that is not a number or cannot be physical
+  kVerdict,             // the verdict on a reading: its fit and the sweep (verdict.h)
 };
 
 // One warning about the results of a port, in each form the program shows it.

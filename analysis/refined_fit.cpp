@@ -13,7 +13,6 @@ using Cx = std::complex<double>;
 using Vector = Eigen::Matrix<double, Eigen::Dynamic, 1>;
 using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic>;
 
-constexpr int kOuterPasses = 2;  // the second takes its weights from the first
 constexpr int kMaxIterations = 50;
 constexpr int kMaxAttempts = 8;          // damped steps tried per iteration
 constexpr double kStepTolerance = 1e-8;  // of the scaled parameters
@@ -81,12 +80,9 @@ class Problem {
 
   const Scaling& scaling() const { return scaling_; }
 
-  void SetWeights(const CircleModel& m) {
-    for (std::size_t i = 0; i < f_.size(); ++i) {
-      const double x = m.g * (m.NormalisedFrequency(f_[i]) - m.u0);
-      weights_[i] = 1.0 / (1.0 + x * x);
-    }
-  }
+  // Equal weights: every point counts the same, the fit of least variance
+  // for noise of equal size on every point.
+  void SetEqualWeights() { std::fill(weights_.begin(), weights_.end(), 1.0); }
 
   // The cost and, when asked, the normal matrix and gradient (and the sums
   // of the covariance) at q. Spelled out in real arithmetic: this loop is
@@ -214,14 +210,37 @@ double Cost(std::span<const double> f, std::span<const Complex32> w, const Circl
   return cost;
 }
 
-// A start for the line's phase slope: the linear fit after turning the
-// points back by each of a range of slopes, the one that fits best. The
-// range turns the sweep by up to 1.5 turns either way; the scan looks at
-// about a hundred points spread over the sweep, which is enough to place
-// the slope for the full fit that follows.
+}  // namespace
+
+double SweepPhaseSlope(std::span<const double> f, std::span<const Complex32> w, double fref) {
+  std::vector<double> slopes;
+  slopes.reserve(f.size());
+  for (std::size_t i = 1; i < f.size(); ++i) {
+    const double du = 2.0 * (f[i] - f[i - 1]) / fref;
+    const Cx a(w[i - 1].re, w[i - 1].im);
+    const Cx b(w[i].re, w[i].im);
+    if (du == 0.0 || std::abs(a) == 0.0 || std::abs(b) == 0.0) continue;
+    slopes.push_back(std::arg(b * std::conj(a)) / du);
+  }
+  if (slopes.empty()) return 0.0;
+  auto middle = slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2);
+  std::nth_element(slopes.begin(), middle, slopes.end());
+  return *middle;
+}
+
+namespace {
+
+// A start for the line's phase slope. The line's delay is found first from
+// the sweep as a whole (the median phase step between neighbouring points,
+// which the few points within the resonance hardly move), then the linear
+// fit after turning the points back by each of a range of slopes about it,
+// the one that fits best. The range turns the sweep by up to 1.5 turns
+// either way about the sweep's own slope; the scan looks at about 150
+// points spread over the sweep, enough to place the slope for the full fit
+// that follows.
 CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
                       const CircleModel& start) {
-  constexpr std::size_t kScanPoints = 100;
+  constexpr std::size_t kScanPoints = 150;
   const std::size_t stride = std::max<std::size_t>(1, f.size() / kScanPoints);
   std::vector<double> scan_f;
   std::vector<Complex32> scan_w;
@@ -234,10 +253,12 @@ CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
   CircleModel best = start;
   double best_cost = Cost(scan_f, scan_w, start);
   if (!(span > 0.0)) return best;
+  const double centre = SweepPhaseSlope(f, w, start.fref);
   constexpr int kSteps = 24;
   const double limit = 3.0 * 3.141592653589793 / span;
   for (int k = -kSteps; k <= kSteps; ++k) {
-    const std::optional<CircleModel> m = LinearCircle(scan_f, scan_w, start, limit * k / kSteps);
+    const std::optional<CircleModel> m =
+        LinearCircle(scan_f, scan_w, start, centre + limit * k / kSteps);
     if (!m) continue;
     const double cost = Cost(scan_f, scan_w, *m);
     if (std::isfinite(cost) && cost < best_cost) {
@@ -299,25 +320,44 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
   if (!AllFinite(q)) return std::nullopt;
   RefinedFit fit;
   fit.parameters = n;
-  for (int pass = 0; pass < kOuterPasses; ++pass) {
-    problem.SetWeights(FromScaled(q, problem.scaling(), first));
-    if (!Minimise(problem, q, fit.iterations)) return std::nullopt;
-  }
+  problem.SetEqualWeights();
+  if (!Minimise(problem, q, fit.iterations)) return std::nullopt;
   fit.model = FromScaled(q, problem.scaling(), first);
 
-  // Covariance of the weighted estimate for equal noise on every point:
-  // s^2 H^-1 (J' P^2 J) H^-1, s^2 from the plain residuals.
-  const Sums sums = problem.Evaluate(q, true, true);
+  // Covariance for equal noise on every point: s^2 (J' J)^-1, s^2 from the
+  // residuals.
+  const Sums sums = problem.Evaluate(q, true);
   const Eigen::FullPivLU<Matrix> lu(sums.H);
   if (!lu.isInvertible()) return std::nullopt;
   const Matrix Hinv = lu.inverse();
   const double s2 = sums.plain_cost / (2.0 * points - n);
-  const Matrix scaled = s2 * Hinv * sums.M * Hinv;
   const Vector& s = problem.scaling().s;
-  fit.covariance.topLeftCorner(n, n) = s.asDiagonal() * scaled * s.asDiagonal();
+  fit.covariance.topLeftCorner(n, n) = s.asDiagonal() * (s2 * Hinv) * s.asDiagonal();
   fit.residual = std::sqrt(s2);
   if (!fit.covariance.allFinite() || !std::isfinite(fit.model.g)) return std::nullopt;
   return fit;
+}
+
+std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const double> f,
+                                                           std::span<const Complex32> w,
+                                                           const CircleModel& model,
+                                                           bool with_line_length, double sigma) {
+  const int n = with_line_length ? 7 : 6;
+  if (2 * static_cast<int>(f.size()) <= n || !std::isfinite(model.g) || model.g == 0.0) {
+    return std::nullopt;
+  }
+  Problem problem(f, w, model, n);
+  problem.SetEqualWeights();
+  const Vector q = ToScaled(model, problem.scaling());
+  if (!AllFinite(q)) return std::nullopt;
+  const Sums sums = problem.Evaluate(q, true);
+  const Eigen::FullPivLU<Matrix> lu(sums.H);
+  if (!sums.H.allFinite() || !lu.isInvertible()) return std::nullopt;
+  const Vector& s = problem.scaling().s;
+  Eigen::Matrix<double, 7, 7> covariance = Eigen::Matrix<double, 7, 7>::Zero();
+  covariance.topLeftCorner(n, n) = s.asDiagonal() * (sigma * sigma * lu.inverse()) * s.asDiagonal();
+  if (!covariance.allFinite()) return std::nullopt;
+  return covariance;
 }
 
 }  // namespace velor

@@ -23,14 +23,27 @@ struct RefinedFit {
   Eigen::Matrix<double, 7, 7> covariance = Eigen::Matrix<double, 7, 7>::Zero();
 };
 
-// Minimises sum p_i |w_i - S(f_i)|^2 over the model's parameters, starting
-// from `start` (Levenberg-Marquardt). The weights p_i = 1 / (1 + (g (u_i -
-// u0))^2) follow the angle swept per point on the circle; they are taken
-// from the model, never from the measured values, so noise does not bias
-// the result. With `fit_line_length` the phase slope tau is fitted too,
-// otherwise it stays at start.tau. Nothing when the points cannot
-// determine the parameters (too few, or a singular or non-finite system).
+// Minimises sum |w_i - S(f_i)|^2 over the model's parameters, starting from
+// `start` (Levenberg-Marquardt). Every point weighs the same: for noise of
+// equal size on every point this least-squares estimate reaches the
+// Cramer-Rao bound. With `fit_line_length` the phase slope tau is fitted too
+// (its start found from the sweep as a whole), otherwise it stays at
+// start.tau. Nothing when the points cannot determine the parameters (too
+// few, or a singular or non-finite system).
 std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
                                        const CircleModel& start, bool fit_line_length);
+
+// The covariance of the least-squares estimate of `model`'s parameters at
+// these points, for noise of standard deviation `sigma` on each coordinate
+// of each point (in the order of RefinedFit::covariance). Nothing when the
+// points cannot determine the parameters.
+std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const double> f,
+                                                           std::span<const Complex32> w,
+                                                           const CircleModel& model,
+                                                           bool with_line_length, double sigma);
+
+// The line's phase slope (radians per unit of u = 2 (f - fref) / fref) seen
+// across the whole sweep: the median phase step between neighbouring points.
+double SweepPhaseSlope(std::span<const double> f, std::span<const Complex32> w, double fref);
 
 }  // namespace velor

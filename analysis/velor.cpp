@@ -1,5 +1,7 @@
 #include "analysis/velor.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,39 @@
 #include "analysis/resonator_parameters.h"
 #include "analysis/result_warnings.h"
 #include "analysis/two_port_combination.h"
+#include "analysis/verdict.h"
 #include "input/refusal_text.h"
 #include "text/free_form.h"
 
 namespace velor {
 namespace {
+
+// The verdict's warnings after the port's classic ones.
+void AddVerdict(const AnalysisContext& ctx, const ReadModel& read,
+                std::vector<PortWarning>& warnings) {
+  const AnalysisResults& results = ctx.results;
+  const MeasurementSet& port = ctx.data.PORTDATA[static_cast<std::size_t>(ctx.work.iport)];
+  const auto n = static_cast<std::size_t>(results.N);
+  VerdictInput input{std::span<const double>(ctx.work.F.data() + 1, n),
+                     std::span<const Complex32>(results.W.data() + 1, n),
+                     0.0,
+                     0.0,
+                     read,
+                     "CLASSIC FIT"};
+  // The whole sweep, also when a fit band took part of it.
+  const auto count = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(port.FREQ.size()) - 1,
+                                              std::max(port.NPOINTS, 0));
+  if (count > 0) {
+    const auto [low, high] =
+        std::minmax_element(port.FREQ.begin() + 1, port.FREQ.begin() + 1 + count);
+    input.sweep_low = *low;
+    input.sweep_high = *high;
+  }
+  const PortReading& reading = results.reading[static_cast<std::size_t>(ctx.work.iport)];
+  if (reading.used) input.reading = reading.description;
+  if (reading.refined) NameClassicScatterWarning(warnings);
+  for (PortWarning& w : Verdict(input)) warnings.push_back(std::move(w));
+}
 
 // Preparation, fit and parameters of port ctx.work.iport, with its report
 // blocks and its warnings' lines. Returns false when the port could not be
@@ -48,8 +78,9 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
   }
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
-  if (beyond_classic) ApplyReadings(ctx, options, band);
+  const ReadModel read = beyond_classic ? ApplyReadings(ctx, options, band) : ClassicModel(ctx);
   warnings = PortWarnings(results, work.iport, ctx.settings);
+  if (beyond_classic || options.verdict) AddVerdict(ctx, read, warnings);
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
     if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);

@@ -92,7 +92,16 @@ void BM_StatisticalUncertainty(benchmark::State& bench) {
   Analyse(bench, o);
 }
 
+// The verdict alone on the classic fit: its noise level, residuals and the
+// covariance of the circle at the noise.
+void BM_Verdict(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.verdict = true;
+  Analyse(bench, o);
+}
+
 BENCHMARK(BM_Classic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FitBand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineLoss)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refine)->Unit(benchmark::kMicrosecond);

@@ -220,6 +220,11 @@ void DeclareReadings(CLI::App& app, FitOptions& fit) {
            "refine the fit on the resonance model itself,\n"
            "which removes the bias of noise"},
           [&fit] { fit.refine = true; });
+  AddFlag(app,
+          {kReadings, "--verdict", "",
+           "check the classic fit against its residuals and the\n"
+           "sweep (always done with a reading above)"},
+          [&fit] { fit.verdict = true; });
   AddChoice(app,
             {kReadings, "--uncertainty", "KIND",
              "classic (the default: the error bounds only) or\n"

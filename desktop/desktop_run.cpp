@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "desktop/banner.h"
 #include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
+#include "desktop/gui_command_line.h"
 #include "driver/divori.h"
 #include "text/fatal_error.h"
 
@@ -171,6 +174,11 @@ void DesktopSession::EditFitOptions() {
 }
 
 int RunDesktopProgram(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const auto answer = AnswerGuiCommandLine(args)) {
+    std::fputs(answer->out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? answer->exit_status : 1;
+  }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr) {
     std::fputs(
@@ -194,7 +202,12 @@ int RunDesktopProgram(int argc, char** argv) {
   QObject::connect(&session, &DesktopSession::RunFinished, &app, [&frame] {
     if (frame.closed()) QApplication::quit();
   });
-  session.StartRun();
+  // What Qt leaves of the command line are the first run's files.
+  QStringList files;
+  for (const QString& arg : QApplication::arguments().mid(1)) {
+    if (!arg.startsWith(u'-')) files << QFileInfo(arg).absoluteFilePath();
+  }
+  session.StartRun(files);
   QApplication::exec();
   return session.run() == nullptr || session.run()->error().isEmpty() ? 0 : 1;
 }

@@ -15,11 +15,13 @@ TextWindow::TextWindow(QWidget* parent) : QPlainTextEdit(parent) {
   setMaximumBlockCount(0);  // keep every line
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  // Faces known to be fixed-pitch first: the system's choice may be one
-  // whose metrics do not say so.
-  font.setFamilies(
-      {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), font.family()});
+  // The report's columns need every character the same width. Asked for by
+  // name first: the system's "monospace" may be a face (Noto Sans Mono) whose
+  // fixed pitch Qt cannot see, and a face it does not take for monospace is
+  // passed over for a proportional one.
+  QFont font;
+  font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                    QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
   font.setStyleHint(QFont::Monospace);
   font.setFixedPitch(true);
   font.setPixelSize(13);

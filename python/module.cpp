@@ -134,7 +134,8 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("line_loss", &velor::FitOptions::line_loss)
       .def_readwrite("line_length", &velor::FitOptions::line_length)
       .def_readwrite("refine", &velor::FitOptions::refine)
-      .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty);
+      .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty)
+      .def_readwrite("verdict", &velor::FitOptions::verdict);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("impedance"), py::arg("rc"), py::arg("unit"),
         py::arg("options"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));

@@ -20,6 +20,12 @@ FieldValue Value(float value) { return Number{value}; }
 FieldValue Value(std::string_view text) { return std::string(text); }
 FieldValue Value(const std::vector<std::string>& texts) { return texts; }
 
+// A result: the reading's own in full precision when a reading beyond the
+// classic fit gave it, otherwise the classic value.
+FieldValue Result(Port r, float classic, double reading) {
+  return Number{r.reading.used ? reading : static_cast<double>(classic)};
+}
+
 // A value of the reading beyond the classic fit, when the reading gave it.
 FieldValue Given(Port r, bool given, double value) {
   if (!r.reading.used || !given) return NoValue{};
@@ -49,18 +55,18 @@ constexpr RecordField kFields[] = {
      {[](Averages r) { return Value(r.file); }, kPlaces}},
     {"points", "N", kAlways, {[](Port r) { return Value(r.points); }}, {}},
     {"frequency_unit", "", kAlways, {[](Port r) { return Value(r.frequency_unit); }}, {}},
-    {"FL", "FL", kFitted, {[](Port r) { return Value(r.result.FL); }}, {}},
+    {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {}},
     {"QL", "QL", kFitted,
-     {[](Port r) { return Value(r.result.QL); }}, {[](Averages r) { return Value(r.QL); }}},
+     {[](Port r) { return Result(r, r.result.QL, r.reading.QL); }}, {[](Averages r) { return Value(r.QL); }}},
     {"DQL", "DQL", kFitted,
      {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Value(r.DQL); }}},
     {"Q0", "Q0", kFitted,
-     {[](Port r) { return Value(r.result.Q0); }}, {[](Averages r) { return Value(r.Q0); }}},
+     {[](Port r) { return Result(r, r.result.Q0, r.reading.Q0); }}, {[](Averages r) { return Value(r.Q0); }}},
     {"DQ0", "DQ0", kFitted,
      {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Value(r.DQ0); }}},
-    {"K", "K", kFitted, {[](Port r) { return Value(r.result.K); }}, {}},
+    {"K", "K", kFitted, {[](Port r) { return Result(r, r.result.K, r.reading.K); }}, {}},
     {"DK", "DK", kFitted, {[](Port r) { return Value(r.result.DK); }}, {}},
-    {"KS", "KS", kFitted, {[](Port r) { return Value(r.result.KS); }}, {}},
+    {"KS", "KS", kFitted, {[](Port r) { return Result(r, r.result.KS, r.reading.KS); }}, {}},
     {"coupling", "Coupling", kFitted,
      {[](Port r) { return Value(r.lossy ? "lossy" : "lossless"); }}, {}},
     {"detuned_magnitude", "", kFitted, {[](Port r) { return Value(r.detuned_magnitude); }}, {}},

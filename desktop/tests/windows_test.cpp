@@ -6,7 +6,7 @@
 
 #include <QAction>
 #include <QFile>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -70,7 +70,13 @@ TEST_F(WindowsTest, TextWindowKeepsEveryLineInAFixedPitchFont) {
   EXPECT_EQ(lines.front(), " line 0   ");  // trailing blanks kept
   EXPECT_EQ(lines[2999], " line 2999   ");
   EXPECT_EQ(lines.back(), "field  ");  // unset fillers show as blanks
-  EXPECT_TRUE(QFontInfo(frame.text_window().font()).fixedPitch());
+  // Every character as wide as every other, whatever the font says of itself.
+  const QFontMetrics metrics(frame.text_window().font());
+  const int width = metrics.horizontalAdvance(QChar(u'0'));
+  EXPECT_GT(width, 0);
+  for (const QChar c : QStringLiteral("iIl1.,: MW@m_|")) {
+    EXPECT_EQ(metrics.horizontalAdvance(c), width) << "character " << static_cast<int>(c.unicode());
+  }
 }
 
 TEST_F(WindowsTest, AboutBoxShowsTheProgramsTextAndVersion) {

@@ -70,7 +70,8 @@ class PortResults(_Record):
 
     _fields, _optional_fields = _velor.attribute_names("port")
     # What the repr shows, in its own order.
-    _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "fit_failure")
+    _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "reading", "sigma_QL",
+                    "sigma_Q0", "sigma_K", "sigma_FL", "fit_failure")
 
 
 class Averages(_Record):
@@ -97,7 +98,7 @@ class Results:
         if name.startswith("_"):
             raise AttributeError(name)
         source = self.ports[0] if len(self.ports) == 1 else self.averages
-        if source is not None and name in source._fields:
+        if source is not None and (name in source._fields or name in source._optional_fields):
             return getattr(source, name)
         raise AttributeError(f"Results of {len(self.ports)} port(s) have no field {name!r}")
 
@@ -155,13 +156,14 @@ def read(path, input_type="s1p", rc=50.0):
                        ports[0]["file"], read_file["messages"], two_port)
 
 
-def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty):
+def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict=False):
     options = _velor.FitOptions()
     options.fit_band = float(fit_band)
     options.line_loss = bool(line_loss)
     options.line_length = bool(line_length)
     options.refine = bool(refine)
     options.statistical_uncertainty = bool(statistical_uncertainty)
+    options.verdict = bool(verdict)
     return options
 
 
@@ -178,21 +180,23 @@ def _port_arrays(freq, values, two_port):
     return [(f1, values[:, 0]), (f2, values[:, 1])]
 
 
-def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="GHZ",
+def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="HZ",
             file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
-            statistical_uncertainty=False):
+            statistical_uncertainty=False, verdict=False):
     """Analyses one port, or with two_port=True the two ports of one resonator.
 
-    freq: frequencies (any unit; the results are in the same unit).
+    freq: frequencies, in Hz unless frequency_unit names another unit (a
+    label only: the results are in the unit of freq, FL included).
     values: complex S11 (kind="s11") or Zin in ohms (kind="zin", turned into
     S11 with rc); shape (n,), or (n, 2) for two ports (freq then (n,) or
-    (n, 2)). The keyword options choose readings beyond the classic fit.
+    (n, 2)). The keyword options choose readings beyond the classic fit;
+    verdict=True adds the verdict's warnings to the classic fit's.
     Returns a Results object.
     """
     if kind not in ("s11", "zin"):
         raise ValueError(f"kind must be 's11' or 'zin', not {kind!r}")
     ports = [(f, v, str(file)) for f, v in _port_arrays(freq, values, two_port)]
-    options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty)
+    options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict)
     port_dicts, averages = _velor.analyse(ports, kind == "zin", float(rc), str(frequency_unit),
                                           options)
     return Results([PortResults(d) for d in port_dicts],

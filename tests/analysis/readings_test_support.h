@@ -45,9 +45,11 @@ struct Sweep {
   double bandwidths = 2.0;  // either side of the resonance
   double noise = 0.0;       // standard deviation of Re and Im
   unsigned seed = 1;
+  double offset = 0.15;  // the sweep's centre above the resonance, in bandwidths
 };
 
-// Fills port 1 with the sweep, the resonance 0.15 bandwidths off its centre.
+// Fills port 1 with the sweep, the resonance `offset` bandwidths below its
+// centre.
 inline void FillMeasured(MeasurementSet& port, const Measured& m, const Sweep& sweep) {
   std::mt19937 generator(sweep.seed);
   const Resonator& r = m.resonator;
@@ -55,7 +57,7 @@ inline void FillMeasured(MeasurementSet& port, const Measured& m, const Sweep& s
   port.MakeRoom(sweep.points);
   for (int i = 1; i <= sweep.points; ++i) {
     const double x = -sweep.bandwidths + 2.0 * sweep.bandwidths * (i - 1) / (sweep.points - 1);
-    const double f = r.fL * (1.0 + (x + 0.15) / r.QL);
+    const double f = r.fL * (1.0 + (x + sweep.offset) / r.QL);
     const Complex64 w = m.At(f);
     port.FREQ[i] = f;
     port.DATARE[i] = static_cast<float>(w.re + sweep.noise * Gaussian(generator));

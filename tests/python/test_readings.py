@@ -3,6 +3,8 @@ command's, and the port's dictionary says which reading gave the values."""
 
 import json
 
+import numpy as np
+
 import velor
 from conftest import SOURCE
 
@@ -29,3 +31,17 @@ def test_the_classic_reading_has_no_reading_fields():
     m = velor.read(REAL / "npl-cavity-refl.s1p", input_type="s1p")
     port = velor.analyse(m.f, m.values).ports[0].to_dict()
     assert "reading" not in port and "sigma_QL" not in port
+
+
+def test_the_resonator_passes_its_port_reading_through_in_full_precision():
+    # A high-Q resonance at 5 GHz given in Hz: FL in double precision.
+    f0 = 5e9 + 123.4
+    f = f0 * (1 + np.linspace(-4e-6, 4e-6, 401))
+    t = 2 * (f - f0) / f0
+    s = -1 + 1.0 / (1 + 1j * 5e5 * t)
+    r = velor.analyse(f, s.astype(np.complex64), refine=True, statistical_uncertainty=True)
+    assert r.ports[0].frequency_unit == "HZ"
+    assert r.reading == "REFINED FIT" and r.sigma_QL == r.ports[0].sigma_QL > 0
+    assert r.line_phase_slope is None
+    assert abs(r.FL - f0) < 5 and abs(float(np.float32(r.FL)) - f0) > 5
+    assert "reading='REFINED FIT'" in repr(r) and "sigma_QL=" in repr(r)

@@ -1,0 +1,61 @@
+"""The Dask example (examples/dask/analyse_folder.py): a folder analysed on a
+LocalCluster of worker processes gives what a sequential run gives, and a
+file that cannot be read comes back with the reader's whole message."""
+
+import importlib.util
+import json
+import shutil
+import subprocess
+import sys
+
+import pytest
+
+import velor
+from conftest import EXAMPLES, FIXTURES
+
+pytest.importorskip("dask.distributed")
+
+SCRIPT = EXAMPLES / "dask" / "analyse_folder.py"
+
+
+def load_example():
+    spec = importlib.util.spec_from_file_location("analyse_folder", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+@pytest.fixture
+def folder(tmp_path):
+    data = tmp_path / "data"
+    data.mkdir()
+    shutil.copy(EXAMPLES / "one_port.s1p", data / "a.s1p")
+    shutil.copy(FIXTURES / "one.s1p", data / "b.s1p")
+    (data / "c.s1p").write_text("# GHZ S RI R 50\n9.5 0.1\n")  # a point short of a number
+    shutil.copy(EXAMPLES / "two_port.s2p", data / "d.s1p")  # S11 of a two-port file
+    return data
+
+
+def test_a_local_cluster_gives_the_sequential_results_and_whole_errors(folder, tmp_path):
+    output = tmp_path / "q.jsonl"
+    done = subprocess.run([sys.executable, str(SCRIPT), str(folder), "--workers", "2",
+                           "--output", str(output)],
+                          cwd=tmp_path, capture_output=True, text=True, timeout=180)
+    assert done.returncode == 0, done.stderr
+    on_cluster = [json.loads(line) for line in output.read_text().splitlines()]
+
+    example = load_example()
+    files = example.measurement_files(folder)
+    sequential = json.loads(json.dumps(example.analyse_sequentially(files)))
+    assert on_cluster == sequential
+    assert [o["file"] for o in on_cluster] == files
+    m = velor.read(files[0])
+    assert on_cluster[0]["results"]["ports"][0]["QL"] == velor.analyse(m.f, m.values).QL
+
+    with pytest.raises(velor.ReadError) as local:
+        velor.read(files[2])
+    remote = example.read_error(on_cluster[2])
+    assert (str(remote), remote.path, remote.line, remote.reason, list(remote.messages)) == (
+        str(local.value), local.value.path, local.value.line, local.value.reason,
+        list(local.value.messages))
+    assert remote.line == 2
