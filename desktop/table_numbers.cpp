@@ -65,6 +65,7 @@ QString TableNumber(double value) { return TableNumber(value, 0); }
 
 QString TableNumber(double value, int power) {
   if (!std::isfinite(value)) return QString::fromStdString(results::NumberText(value));
+  if (value == 0) return QStringLiteral("0");
   // Very small and very large values keep their exponent.
   const std::string scientific = Scientific(value);
   const std::size_t e = scientific.find('e');

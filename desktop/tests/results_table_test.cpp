@@ -122,6 +122,10 @@ TEST(ResultsTableTest, AReadingShowsItsFields) {
   r.points = 4001;
   r.result.FL = 7.112934F;
   r.reading.used = true;
+  r.reading.FL = 7.112934;  // the reading's own, in full precision
+  r.reading.QL = 1234.5;
+  r.reading.Q0 = 2469.0;
+  r.reading.K = 1.0;
   r.reading.description = "FIT BAND, REFINED FIT, LINE LOSS";
   r.reading.band = true;
   r.reading.band_width = 2.5;
@@ -170,6 +174,7 @@ TEST(ResultsTableTest, NumbersKeepEveryDigitAsPlainNumbers) {
       {-0.000123, 0, "-0.000123"},
       {12345.0, -9, "0.000012345"},
       {1e-30, 0, "1e-30"},
+      {0.0, 9, "0"},
       {std::numeric_limits<double>::quiet_NaN(), 0, "nan"},
   };
   for (const Case& c : cases) {
