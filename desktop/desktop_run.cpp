@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "desktop/banner.h"
@@ -33,6 +35,7 @@ DesktopRun::DesktopRun(FrameWindow& frame, RunStart start)
   std::deque<std::string> files;
   for (const QString& path : start.files) files.push_back(QFile::encodeName(path).toStdString());
   platform_.PresetFiles(std::move(files));
+  if (start.choices) platform_.PresetChoices(std::move(*start.choices));
 }
 
 DesktopRun::~DesktopRun() {
@@ -47,6 +50,7 @@ DesktopRun::~DesktopRun() {
 void DesktopRun::Start() {
   if (thread_ != nullptr) return;
   frame_.SetRunActive(true);
+  frame_.BeginRun();
   thread_ = QThread::create([this] {
     try {
       DIVORI(*state_, platform_, first_plot_);
@@ -65,10 +69,22 @@ void DesktopRun::OnThreadFinished() {
   frame_.SetRunActive(false);
   error_ = QString::fromStdString(thread_error_);
   const bool setup_cancelled = error_.isEmpty() && state_->settings.SETUPCANCELLED;
-  // Cancel in the first setup dialog, or Yes to ending the program rather
-  // than choosing a report file, ends the program at once: nothing to read,
-  // and the user has said so already.
-  if (platform_.ended_by_user() || (setup_cancelled && first_)) {
+  // Yes to ending the program rather than choosing a report file ends it at
+  // once; Cancel (or Escape) in the first setup dialog asks first.
+  bool quit = platform_.ended_by_user();
+  if (setup_cancelled && first_ && !frame_.closed()) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("velor"),
+                    QStringLiteral("The setup was cancelled. Quit velor?"),
+                    QMessageBox::Yes | QMessageBox::No, &frame_);
+    box.setDefaultButton(QMessageBox::Yes);
+    quit = box.exec() == QMessageBox::Yes;
+    if (!quit) {
+      frame_.ShowRunEnded(QStringLiteral("No run. File > New run (Ctrl+N) starts one."));
+      Q_EMIT Finished();
+      return;
+    }
+  }
+  if (quit || (setup_cancelled && first_)) {
     error_.clear();
     frame_.close();
     Q_EMIT Finished();
@@ -96,21 +112,52 @@ DesktopSession::DesktopSession(FrameWindow& frame) : frame_(frame) {
   connect(&frame_, &FrameWindow::FilesChosen, this,
           [this](const QStringList& files) { StartRun(files); });
   connect(&frame_, &FrameWindow::FitOptionsRequested, this, &DesktopSession::EditFitOptions);
+  // Files that came during a run open once it has ended.
+  connect(this, &DesktopSession::RunFinished, this, [this] {
+    if (waiting_files_.isEmpty() || frame_.closed()) return;
+    QTimer::singleShot(0, this, [this] {
+      const QStringList files = std::exchange(waiting_files_, {});
+      if (!files.isEmpty() && !frame_.closed()) StartRun(files);
+    });
+  });
 }
 
 DesktopSession::~DesktopSession() = default;
 
 bool DesktopSession::StartRun(const QStringList& files) {
   if (run_ != nullptr && !run_->finished()) {
-    frame_.ShowRunEnded(
-        QStringLiteral("A run is going on: the new one can start once it has ended."));
+    if (files.isEmpty()) {
+      frame_.ShowRunEnded(
+          QStringLiteral("A run is going on: the new one can start once it has ended."));
+      return false;
+    }
+    waiting_files_ = files;
+    QStringList names;
+    for (const QString& path : files) names << QFileInfo(path).fileName();
+    auto* notice = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("velor"),
+        QStringLiteral("A run is going on. %1 will open in a new run once it has ended.")
+            .arg(names.join(QStringLiteral(", "))),
+        QMessageBox::Ok, &frame_);
+    notice->setObjectName(QStringLiteral("notice"));
+    notice->setAttribute(Qt::WA_DeleteOnClose);
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWindowModality(Qt::NonModal);
+    notice->show();
     return false;
   }
   RunStart start;
   start.first = runs_started_ == 0;
   const int last_plot = frame_.last_plot_number();
   start.first_plot = last_plot == 0 ? 10 : last_plot + 1;
-  if (run_ != nullptr) start.file = run_->state().file;
+  if (run_ != nullptr) {
+    start.file = run_->state().file;
+    // The last run's setup choices, unless its setup was cancelled.
+    if (!run_->state().settings.SETUPCANCELLED) last_choices_ = ChoicesOf(run_->state().settings);
+  }
+  if (last_choices_ || !files.isEmpty()) {
+    start.choices = ChoicesForFiles(last_choices_.value_or(SetupChoices{}), files);
+  }
   start.fit_options = fit_options_;
   start.files = files;
   run_.reset();  // the run before has ended; its thread is done

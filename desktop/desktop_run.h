@@ -4,13 +4,14 @@
 #include <QStringList>
 #include <QThread>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/fit_options.h"
-#include "input/file_dialog.h"
 #include "desktop/qt_platform.h"
 #include "desktop/results_feed.h"
 #include "driver/program_state.h"
+#include "input/file_dialog.h"
 
 namespace velor::qt {
 
@@ -20,12 +21,14 @@ class FrameWindow;
 // run, what it takes over from the run before, and files already chosen.
 struct RunStart {
   int first_plot = 10;
-  // Cancel in the first run's setup dialog ends the program; in a later
+  // Cancel in the first run's setup dialog asks whether to end the program; in a later
   // run's, only that run.
   bool first = true;
   FileChoice file;
   FitOptions fit_options;
   QStringList files;
+  // The setup dialog's first choices; the program's defaults when none.
+  std::optional<SetupChoices> choices;
 };
 
 // One run of the program over the frame's windows. The program's logic runs
@@ -80,9 +83,12 @@ class DesktopSession final : public QObject {
   explicit DesktopSession(FrameWindow& frame);
   ~DesktopSession() override;
 
-  // Starts a run with `files` as the files chosen; false, and the user told,
-  // while a run is going on.
+  // Starts a run with `files` as the files chosen. While a run is going on,
+  // files wait for it to end (the user is told) and a run without files is
+  // refused; false then.
   bool StartRun(const QStringList& files = {});
+  // Files waiting for the run going on to end.
+  const QStringList& waiting_files() const { return waiting_files_; }
   DesktopRun* run() const { return run_.get(); }
   int runs_started() const { return runs_started_; }
   bool finished() const { return run_ == nullptr || run_->finished(); }
@@ -97,6 +103,8 @@ class DesktopSession final : public QObject {
   FrameWindow& frame_;
   std::unique_ptr<DesktopRun> run_;
   FitOptions fit_options_;
+  std::optional<SetupChoices> last_choices_;  // of the last run that was set up
+  QStringList waiting_files_;
   int runs_started_ = 0;
 };
 

@@ -42,7 +42,7 @@ FitOptionsDialog::FitOptionsDialog(const FitOptions& options, QWidget* parent) :
   };
   line_loss_ =
       box("Uncalibrated &line loss in front of the coupling", "lineLoss", options.line_loss);
-  line_length_ = box("Uncalibrated line &length (phase slope)", "lineLength", options.line_length);
+  line_length_ = box("Uncalibrated line len&gth (phase slope)", "lineLength", options.line_length);
   refine_ = box("&Refine on the fractional model", "refine", options.refine);
   statistical_ =
       box("&Statistical uncertainties (1 sigma)", "statistical", options.statistical_uncertainty);

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "desktop/banner.h"
 #include "desktop/plot_view.h"
@@ -89,8 +90,9 @@ FrameWindow::FrameWindow(int plot_width, int plot_height)
   text_child_->show();
 
   results_ = new ResultsTable(this);
+  // The table's dock is there from the start, so the plot windows are
+  // placed in the room it leaves.
   addDockWidget(Qt::BottomDockWidgetArea, results_);
-  results_->hide();
   connect(results_, &ResultsTable::PlotChosen, this, &FrameWindow::ShowPlot);
 
   BuildFileMenu();
@@ -105,9 +107,15 @@ FrameWindow::~FrameWindow() = default;
 
 void FrameWindow::FitToScreen(const QRect& available) {
   setGeometry(FrameGeometryFor(available));
-  // The text window keeps to the left, leaving the rest to the plots.
+  // The table gets a fifth of the height: a few rows, the rest for the plots.
+  resizeDocks({results_}, {std::max(110, height() / 5)}, Qt::Vertical);
+  if (QLayout* frame_layout = layout()) frame_layout->activate();
+  // The text window keeps to the left, leaving the rest to the plots, and
+  // stands whole in the workspace above the results.
   const QSize text_size = text_->sizeHint() + kChildDecoration;
-  text_child_->resize(text_size.boundedTo(QSize(width() * 2 / 5, height() - 120)));
+  const QSize workspace = area_->viewport()->size();
+  text_child_->resize(
+      text_size.boundedTo(QSize(width() * 2 / 5, std::max(200, workspace.height()))));
 }
 
 void FrameWindow::RestoreLayout() {
@@ -116,7 +124,6 @@ void FrameWindow::RestoreLayout() {
   if (saved.isEmpty()) return;
   restoreGeometry(saved);
   restoreState(settings.value(QStringLiteral("frame/state")).toByteArray());
-  results_->hide();  // shown again with the first result
   // A layout left on a larger screen is brought onto this one.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(FitInto(geometry(), screen->availableGeometry()));
@@ -194,7 +201,7 @@ void FrameWindow::FillMenu(int position) {
     menu.addAction(QStringLiteral("&Reset view"), this, [active] { active->ResetView(); })
         ->setEnabled(active != nullptr);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("&Cascade"), area_, &QMdiArea::cascadeSubWindows);
+    menu.addAction(QStringLiteral("&Cascade"), this, &FrameWindow::Cascade);
     menu.addAction(QStringLiteral("&Tile"), area_, &QMdiArea::tileSubWindows);
     QAction* table = results_->toggleViewAction();
     table->setText(QStringLiteral("Results &table"));
@@ -284,12 +291,25 @@ void FrameWindow::PlotChanged(PlotView& view, bool title_changed) {
   view.ScheduleRepaint();
 }
 
+void FrameWindow::Cascade() {
+  area_->cascadeSubWindows();
+  // Cascading gives each window the size it prefers; each is cut to what
+  // the workspace holds below and right of its corner.
+  const QRect workspace = area_->viewport()->rect();
+  for (QMdiSubWindow* child : area_->subWindowList()) {
+    if (!child->isVisible() || child->isMaximized() || child->isMinimized()) continue;
+    const QRect at = child->geometry();
+    const QSize room(workspace.right() - at.left() + 1, workspace.bottom() - at.top() + 1);
+    child->resize(at.size().boundedTo(room).expandedTo(child->minimumSizeHint()));
+  }
+}
+
 void FrameWindow::ShowPlot(int unit) {
   if (QMdiSubWindow* child = plot_child(unit)) ShowChild(*area_, *child);
 }
 
-void FrameWindow::AddPortResult(const PortRecord& record, PortTrace trace) {
-  results_->AddPort(record);
+void FrameWindow::AddPortResult(const PortRecord& record, PortTrace trace, int file_points) {
+  results_->AddPort(record, file_points);
   results_->show();
   if (PlotView* view = plot(record.plot_number)) {
     view->SetTrace(std::move(trace));
@@ -329,6 +349,19 @@ void FrameWindow::ShowAbout() {
 
 void FrameWindow::SetRunActive(bool active) { run_active_ = active; }
 
+void FrameWindow::BeginRun() {
+  statusBar()->clearMessage();
+  results_->BeginRun();
+  text_->ScrollToEnd();
+}
+
+void FrameWindow::ShowTextWindowEnd() {
+  ShowChild(*area_, *text_child_);
+  text_->ScrollToEnd();
+}
+
+void FrameWindow::RecentFilesChanged() { FillRecentMenu(); }
+
 bool FrameWindow::Quit() {
   if (run_active_ && !closed_) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("velor"),
@@ -354,6 +387,8 @@ void FrameWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) SaveLayout();
   closed_ = true;
   event->accept();
+  // A question still waiting gets the answer that stops the run.
+  for (QMessageBox* box : findChildren<QMessageBox*>(QStringLiteral("question"))) box->reject();
   Q_EMIT Closed();
 }
 

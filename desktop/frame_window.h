@@ -55,12 +55,15 @@ class FrameWindow final : public QMainWindow {
   int last_plot_number() const;
   // Shows the window's new title (after a configuration) and repaints it.
   void PlotChanged(PlotView& view, bool title_changed);
+  // Cascades the child windows, each cut to fit the workspace.
+  void Cascade();
   // Shows the plot window of `unit` (again, if it was closed) in front.
   void ShowPlot(int unit);
 
   // A port's results as the analysis reports them: a row of the table, and
   // the trace its plot window reads out.
-  void AddPortResult(const PortRecord& record, PortTrace trace);
+  // `file_points`: the points in the port's file, when known.
+  void AddPortResult(const PortRecord& record, PortTrace trace, int file_points = 0);
   void AddAverages(const AveragesRecord& record);
 
   // The n-th top-level menu of the program, counted from 1 (Window, Help),
@@ -75,6 +78,15 @@ class FrameWindow final : public QMainWindow {
   // The About box: the program's text and the version.
   QString AboutBoxText() const;
   void ShowAbout();
+
+  // A new run begins: the last run's closing word goes, its data sets are
+  // numbered on in the table, the text window shows its newest lines.
+  void BeginRun();
+  // Shows the text window in front at its last line (the reason of an
+  // error the run is asking about).
+  void ShowTextWindowEnd();
+  // The remembered files changed: the Open recent menu follows.
+  void RecentFilesChanged();
 
   // Whether a run is going on: quitting then asks first.
   void SetRunActive(bool active);

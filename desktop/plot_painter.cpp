@@ -51,6 +51,23 @@ QFont TextFont(const platform::DisplayItem& item, double scale) {
   return font;
 }
 
+// The largest data dot and the largest mark ring (the circle's centre, the
+// detuned point), in window pixels; the chart's circles are far larger.
+constexpr double kDot = 8.0;
+constexpr double kMarkRing = 16.0;
+
+// Where an ellipse is painted: a dot or a mark ring no larger than
+// `mark_size` keeps its size in a zoomed view, at its place; other shapes
+// grow with the view.
+QRectF MarkBox(const platform::DisplayItem& item, const PictureMap& map, double mark_size) {
+  const QRectF box = map.Rect(item.x1, item.y1, item.x2, item.y2);
+  const double width = std::abs(item.x2 - item.x1);
+  const double height = std::abs(item.y2 - item.y1);
+  if (width > mark_size || height > mark_size) return box;
+  const QSizeF size(width * map.glyph_scale(), height * map.glyph_scale());
+  return {box.center() - QPointF(size.width(), size.height()) / 2, size};
+}
+
 void PaintItem(QPainter& painter, const platform::DisplayItem& item, const PictureMap& map) {
   const QColor colour = ToColour(item.colour);
   if (item.kind == platform::DisplayItem::Kind::kClear) {
@@ -74,22 +91,13 @@ void PaintItem(QPainter& painter, const platform::DisplayItem& item, const Pictu
     case platform::DisplayItem::Kind::kEllipse:
       painter.setPen(pen);
       painter.setBrush(Qt::NoBrush);
-      painter.drawEllipse(map.Rect(item.x1, item.y1, item.x2, item.y2));
+      painter.drawEllipse(MarkBox(item, map, kMarkRing));
       break;
-    case platform::DisplayItem::Kind::kFilledEllipse: {
+    case platform::DisplayItem::Kind::kFilledEllipse:
       painter.setPen(pen);
       painter.setBrush(colour);
-      QRectF box = map.Rect(item.x1, item.y1, item.x2, item.y2);
-      // A data dot keeps its size in a zoomed view, as a mark at its place.
-      constexpr double kDot = 8.0;
-      if (item.x2 - item.x1 <= kDot && item.y2 - item.y1 <= kDot) {
-        const QSizeF size((item.x2 - item.x1) * map.glyph_scale(),
-                          (item.y2 - item.y1) * map.glyph_scale());
-        box = QRectF(box.center() - QPointF(size.width(), size.height()) / 2, size);
-      }
-      painter.drawEllipse(box);
+      painter.drawEllipse(MarkBox(item, map, kDot));
       break;
-    }
     case platform::DisplayItem::Kind::kText: {
       const QFont font = TextFont(item, map.glyph_scale());
       painter.setFont(font);

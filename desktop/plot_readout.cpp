@@ -78,6 +78,9 @@ QString ReadOut(const PortTrace& trace, int index) {
                                             : ' ' + QString::fromStdString(trace.frequency_unit),
                Reflection(trace.measured[i]));
   if (i < trace.fitted.size()) text += QStringLiteral("   fitted ") + Reflection(trace.fitted[i]);
+  if (trace.band && i < trace.in_band.size() && !trace.in_band[i]) {
+    text += QStringLiteral("   (outside the fit band)");
+  }
   return text;
 }
 

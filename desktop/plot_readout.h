@@ -6,8 +6,8 @@
 #include <complex>
 #include <optional>
 
-#include "platform/plot_window.h"
 #include "desktop/port_trace.h"
+#include "platform/plot_window.h"
 
 namespace velor::qt {
 
@@ -23,7 +23,8 @@ int NearestPoint(const platform::PlotWindow& window, const PortTrace& trace, con
 // the fitted circle; nothing when there is nothing to frame.
 std::optional<QRectF> CircleFrame(const platform::PlotWindow& window, const PortTrace& trace);
 
-// The status-bar read-out of point `index`: its number (from 1), frequency
+// The status-bar read-out of point `index`: its number in the file (from 1),
+// whether it lies outside a fit band, its frequency
 // with its unit, the measured reflection as real/imaginary and as
 // magnitude/angle, and the fitted value at that frequency.
 QString ReadOut(const PortTrace& trace, int index);

@@ -176,6 +176,37 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), palette().window());
   const PlotViewport viewport = Viewport();
   PaintPlot(painter, window_, viewport);
+  // The reading the results come from, named in the view's top corner.
+  if (trace_ && !trace_->reading.empty()) {
+    const QString text = QString::fromStdString(trace_->reading);
+    QFont font = painter.font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    const QRect box = painter.fontMetrics().boundingRect(text).adjusted(-6, -3, 6, 3);
+    const QRect placed(QPoint(width() - box.width() - 8, 6), box.size());
+    painter.fillRect(placed, QColor(255, 255, 230));
+    painter.setPen(QColor(0x60, 0x40, 0x00));
+    painter.drawRect(placed.adjusted(0, 0, -1, -1));
+    painter.drawText(placed, Qt::AlignCenter, text);
+  }
+  // The points a fit band left out, which the chart does not draw: hollow
+  // grey dots, a mark of the view.
+  if (trace_ && trace_->band) {
+    painter.save();
+    painter.setClipRect(viewport.frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(Qt::NoBrush);
+    const double radius = std::max(2.0, 2.0 * viewport.glyph_scale);
+    for (int i = 0; i < trace_->size(); ++i) {
+      if (trace_->in_band[static_cast<std::size_t>(i)]) continue;
+      const QPointF pixel =
+          ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(i)]);
+      painter.drawEllipse(viewport.ToDevice(pixel.x(), pixel.y()), radius, radius);
+    }
+    painter.restore();
+  }
   // The point read out is ringed: a mark of the view, not of the chart.
   if (trace_ && hovered_ >= 0 && hovered_ < trace_->size()) {
     const QPointF at = viewport.ToDevice(

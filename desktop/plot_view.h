@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/plot_window.h"
 #include "desktop/plot_export.h"
 #include "desktop/plot_painter.h"
 #include "desktop/port_trace.h"
+#include "platform/plot_window.h"
 
 namespace velor::qt {
 

@@ -15,6 +15,7 @@ QtDialog::~QtDialog() {
 int QtDialog::Run() {
   return gui_.Call([this] {
     if (!dialog_ || closing_()) return int{platform::kCancel};
+    if (before_first_showing_) std::exchange(before_first_showing_, nullptr)(*dialog_);
     return dialog_->RunModal();
   });
 }

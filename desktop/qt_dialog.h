@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "desktop/gui_thread.h"
 #include "desktop/template_dialog.h"
+#include "platform/platform.h"
 
 namespace velor::qt {
 
@@ -19,6 +19,11 @@ class QtDialog final : public platform::Dialog {
   // `closing` tells whether the frame window has been closed: the dialog
   // is then not shown and Run() answers Cancel.
   QtDialog(GuiThread& gui, TemplateDialog* dialog, std::function<bool()> closing);
+  // `before_first_showing` acts on the dialog once the program has set it
+  // up, just before it is first shown.
+  void BeforeFirstShowing(std::function<void(TemplateDialog&)> act) {
+    before_first_showing_ = std::move(act);
+  }
   ~QtDialog() override;
 
   int Run() override;
@@ -33,6 +38,7 @@ class QtDialog final : public platform::Dialog {
   GuiThread& gui_;
   QPointer<TemplateDialog> dialog_;
   std::function<bool()> closing_;
+  std::function<void(TemplateDialog&)> before_first_showing_;
 };
 
 }  // namespace velor::qt

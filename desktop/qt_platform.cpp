@@ -68,6 +68,8 @@ int QtPlatform::SetAboutText(std::string_view text) {
 int QtPlatform::ShowMessageBox(std::string_view text, std::string_view caption, int style) {
   return gui_.Call([&] {
     if (frame_.closed()) return StopAnswer(style);
+    // An error's reason is in the text window's last lines.
+    if ((style & 0xF) == platform::kAbortRetryIgnore) frame_.ShowTextWindowEnd();
     // The question after a chart leaves the chart's texts readable.
     std::vector<QRect> keep_visible;
     if (PlotView* view = frame_.current_plot(); view != nullptr && view->isVisible()) {
@@ -81,14 +83,22 @@ std::unique_ptr<platform::Dialog> QtPlatform::LoadDialog(int id) {
   const DialogTemplate* dialog_template = FindDialogTemplate(id);
   if (dialog_template == nullptr) return nullptr;
   TemplateDialog* dialog = gui_.Call([&] { return new TemplateDialog(*dialog_template, &frame_); });
-  return std::make_unique<QtDialog>(gui_, dialog, [this] { return frame_.closed(); });
+  auto handle = std::make_unique<QtDialog>(gui_, dialog, [this] { return frame_.closed(); });
+  if (id == platform::kSetupDialogId && preset_choices_) {
+    handle->BeforeFirstShowing([choices = *std::exchange(preset_choices_, std::nullopt)](
+                                   TemplateDialog& d) { ApplyChoices(d, choices); });
+  }
+  return handle;
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRequest& request) {
   if (!preset_files_.empty()) {
     std::string path = std::move(preset_files_.front());
     preset_files_.pop_front();
-    gui_.Call([&] { RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(path))); });
+    gui_.Call([&] {
+      RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(path)));
+      frame_.RecentFilesChanged();
+    });
     last_port_ = request.port;
     return path;
   }
@@ -107,7 +117,10 @@ std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRe
     if (frame_.closed()) return std::nullopt;
     if (folder.isEmpty()) folder = RecentFiles::LastFolder();
     std::optional<std::string> chosen = AskOpenFile(&frame_, asked, folder);
-    if (chosen) RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(*chosen)));
+    if (chosen) {
+      RecentFiles::Add(QFile::decodeName(QByteArray::fromStdString(*chosen)));
+      frame_.RecentFilesChanged();
+    }
     return chosen;
   });
 }

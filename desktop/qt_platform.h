@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "desktop/gui_thread.h"
+#include "desktop/setup_choices.h"
+#include "platform/platform.h"
 
 namespace velor::qt {
 
@@ -31,6 +32,10 @@ class QtPlatform final : public platform::Platform {
   // Files chosen before the run (dropped on the frame, picked from the recent
   // files): they answer the run's first open-file dialogs, in order.
   void PresetFiles(std::deque<std::string> paths) { preset_files_ = std::move(paths); }
+
+  // The choices the run's setup dialog offers at first, in place of the
+  // program's defaults.
+  void PresetChoices(SetupChoices choices) { preset_choices_ = std::move(choices); }
 
   // Replaces the local clock (tests).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -72,6 +77,7 @@ class QtPlatform final : public platform::Platform {
   std::atomic<bool> ended_by_user_ = false;
   // Used on the run's thread only.
   std::deque<std::string> preset_files_;
+  std::optional<SetupChoices> preset_choices_;
   int last_port_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "desktop/questions.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -137,7 +138,6 @@ int AskMessageBox(QWidget* parent, const QString& text, const QString& caption, 
   QMessageBox box(error ? QMessageBox::Warning : QMessageBox::Question, caption, text,
                   ButtonsFor(style), parent);
   box.setTextFormat(Qt::PlainText);
-  box.setWindowModality(Qt::ApplicationModal);
   box.setEscapeButton(ButtonFor(StopAnswer(style)));
   if (!keep_visible.empty() && parent != nullptr) {
     box.adjustSize();
@@ -147,7 +147,16 @@ int AskMessageBox(QWidget* parent, const QString& text, const QString& caption, 
     const QSize outer = box.size() + QSize(8, 32);
     if (const auto at = PlaceClear(outer, within, keep_visible)) box.move(*at);
   }
-  box.exec();
+  // The run waits for the answer; the windows already drawn stay in use
+  // (zoom, read-out, the table). Closing the frame answers with the stop.
+  box.setObjectName(QStringLiteral("question"));
+  box.setWindowModality(Qt::NonModal);
+  QEventLoop waiting;
+  QObject::connect(&box, &QDialog::finished, &waiting, &QEventLoop::quit);
+  box.show();
+  box.raise();
+  box.activateWindow();
+  waiting.exec();
   const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
   for (const ButtonId& b : kButtonIds) {
     if (b.button == pressed) return b.id;

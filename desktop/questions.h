@@ -19,7 +19,8 @@ inline constexpr const char* kMessageCaption = "VUVARA message";
 // button, or not shown at all: the one that stops (No, Abort, Cancel, OK).
 int StopAnswer(int style);
 
-// A modal message box over `parent`, its buttons chosen by the low bits of
+// A message box over `parent` that leaves the other windows in use while it
+// waits (a nested event loop), its buttons chosen by the low bits of
 // the style (OK 0, OK/Cancel 1, Abort/Retry/Ignore 2, Yes/No/Cancel 3,
 // Yes/No 4, Retry/Cancel 5); returns the pressed button's id. The text is
 // shown as plain text, whatever characters a file name brings. The box is

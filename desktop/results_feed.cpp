@@ -10,7 +10,9 @@ ResultsFeed::ResultsFeed(const ProgramState& state, FrameWindow& frame)
 
 void ResultsFeed::PortAnalysed(const PortRecord& record) {
   PortTrace trace = TracePort(state_, record);
-  gui_.Call([&] { frame_.AddPortResult(record, std::move(trace)); });
+  const int file_points =
+      record.port == 1 || record.port == 2 ? state_.measurement.PORTDATA[record.port].NPOINTS : 0;
+  gui_.Call([&] { frame_.AddPortResult(record, std::move(trace), file_points); });
 }
 
 void ResultsFeed::AveragesFormed(const AveragesRecord& record) {

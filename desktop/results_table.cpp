@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -15,9 +17,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 
+#include "desktop/results_columns.h"
+#include "desktop/table_numbers.h"
 #include "results/record_fields.h"
 #include "results/record_text.h"
 
@@ -25,73 +28,26 @@ namespace velor::qt {
 namespace {
 
 using results::FieldValue;
-using results::RecordField;
 
-// A column: a heading of the results fields and the fields shown under it.
-struct Column {
-  QString heading;
-  std::vector<const RecordField*> fields;
-  bool right_aligned = false;
-};
+constexpr const char* kHiddenKey = "results/hiddenColumns";
 
-// The field's value in an empty record of a kind that has it: what kind of
-// value the field holds.
-FieldValue Sample(const RecordField& field) {
-  return field.port.value != nullptr ? field.port.value(PortRecord{})
-                                     : field.averages.value(AveragesRecord{});
+QString Name(std::string_view name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-std::vector<Column> MakeColumns() {
-  std::vector<Column> columns;
-  bool after_file = false;
-  for (const RecordField& field : results::RecordFields()) {
-    if (field.heading.empty()) continue;
-    const QString heading = QString::fromUtf8(field.heading.data(), field.heading.size());
-    auto column = std::find_if(columns.begin(), columns.end(),
-                               [&](const Column& c) { return c.heading == heading; });
-    if (column == columns.end()) {
-      // Numbers stand right, apart from those that name the row with its file.
-      const FieldValue sample = Sample(field);
-      const bool number =
-          std::holds_alternative<int>(sample) || std::holds_alternative<results::Number>(sample);
-      columns.push_back({heading, {}, after_file && number});
-      column = columns.end() - 1;
-    }
-    column->fields.push_back(&field);
-    after_file = after_file || field.name == "file";
-  }
-  return columns;
-}
-
-// The columns, in the order of the results fields.
-const std::vector<Column>& Columns() {
-  static const std::vector<Column> columns = MakeColumns();
-  return columns;
-}
-
-int ColumnOf(std::string_view field_name) {
-  const std::vector<Column>& columns = Columns();
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    for (const RecordField* field : columns[i].fields) {
-      if (field->name == field_name) return static_cast<int>(i);
-    }
-  }
-  return -1;
-}
-
-// Seven significant digits: every digit a 32-bit value holds.
-QString Number(double value) {
-  if (!std::isfinite(value)) return QString::number(value);
-  return QString::number(value, 'g', 7);
-}
-
-// A value as the table shows it; texts without the blanks around them, a
-// list of texts joined by "; ".
-QString Text(const FieldValue& value) {
+// A value as the table shows it: numbers with every digit they hold, in the
+// column's unit (`power`: the file's unit as a power of ten of hertz); texts
+// without the blanks around them, a list of texts joined by "; ".
+QString Text(const FieldValue& value, ColumnUnit unit, std::optional<int> power) {
   struct Visit {
+    ColumnUnit unit;
+    std::optional<int> power;
     QString operator()(results::NoValue) const { return {}; }
     QString operator()(int v) const { return QString::number(v); }
-    QString operator()(results::Number n) const { return Number(n.value); }
+    QString operator()(results::Number n) const {
+      if (!power || unit == ColumnUnit::kNone) return TableNumber(n.value);
+      return TableNumber(n.value, unit == ColumnUnit::kHertz ? *power : -*power);
+    }
     QString operator()(const std::string& text) const {
       return QString::fromStdString(text).trimmed();
     }
@@ -101,26 +57,21 @@ QString Text(const FieldValue& value) {
       return list.join(QStringLiteral("; "));
     }
   };
-  return std::visit(Visit{}, value);
+  return std::visit(Visit{unit, power}, value);
 }
 
-// A cell for each column: the values of its fields that the record has, as
-// the results files give them; numbers joined by " / ", texts by "; ".
 template <typename Record>
-QStringList Cells(const Record& record) {
+QStringList Cells(const Record& record, std::optional<int> power) {
   QStringList cells;
-  for (const Column& column : Columns()) {
-    QStringList parts;
-    bool numbers = false;
-    for (const RecordField* field : column.fields) {
-      const std::optional<FieldValue> value = results::ValueOf(*field, record);
-      if (!value) continue;
-      numbers = numbers || std::holds_alternative<results::Number>(*value);
-      if (QString text = Text(*value); !text.isEmpty()) parts << text;
-    }
-    cells << parts.join(numbers ? QStringLiteral(" / ") : QStringLiteral("; "));
+  for (const ResultsColumn& column : ResultsColumns()) {
+    const std::optional<FieldValue> value = results::ValueOf(*column.field, record);
+    cells << (value ? Text(*value, column.unit, power) : QString());
   }
   return cells;
+}
+
+QSettings ProgramSettings() {
+  return QSettings(QStringLiteral("velor"), QStringLiteral("velor-gui"));
 }
 
 }  // namespace
@@ -131,91 +82,194 @@ ResultsTable::ResultsTable(QWidget* parent) : QDockWidget(QStringLiteral("Result
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(2, 2, 2, 2);
   auto* tools = new QToolBar(body);
-  QAction* copy = tools->addAction(QStringLiteral("&Copy"), this, &ResultsTable::CopyAll);
-  copy->setToolTip(QStringLiteral("Copy the table as tab-separated text"));
+  QAction* copy = tools->addAction(QStringLiteral("&Copy"), this, &ResultsTable::Copy);
+  copy->setToolTip(
+      QStringLiteral("Copy the chosen rows, or the whole table, as tab-separated text (Ctrl+C)"));
   QAction* save =
       tools->addAction(QStringLiteral("&Save as CSV..."), this, &ResultsTable::SaveAsCsv);
   save->setObjectName(QStringLiteral("saveCsv"));
   layout->addWidget(tools);
 
-  table_ = new QTableWidget(0, static_cast<int>(Columns().size()), body);
-  table_->setHorizontalHeaderLabels(Header());
+  const std::vector<ResultsColumn>& columns = ResultsColumns();
+  has_value_.assign(columns.size(), false);
+  table_ = new QTableWidget(0, static_cast<int>(columns.size()), body);
+  table_->setObjectName(QStringLiteral("resultsTable"));
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    auto* item = new QTableWidgetItem(columns[i].heading);
+    if (!columns[i].tooltip.isEmpty()) item->setToolTip(columns[i].tooltip);
+    table_->setHorizontalHeaderItem(static_cast<int>(i), item);
+  }
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setVisible(false);
   table_->horizontalHeader()->setStretchLastSection(true);
-  table_->horizontalHeaderItem(ColumnOf("FL"))
-      ->setToolTip(QStringLiteral("Loaded resonant frequency"));
-  table_->horizontalHeaderItem(ColumnOf("K"))
-      ->setToolTip(QStringLiteral("Coupling coefficient; for the averages K1 / K2 combined"));
-  auto* copy_key = new QAction(table_);
+  table_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  table_->horizontalHeader()->setToolTip(QStringLiteral("Right-click to show or hide columns"));
+  connect(table_->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+          &ResultsTable::ShowHeaderMenu);
+  // Ctrl+C anywhere in the dock copies, whichever of its widgets has the focus.
+  auto* copy_key = new QAction(this);
   copy_key->setShortcut(QKeySequence::Copy);
-  copy_key->setShortcutContext(Qt::WidgetShortcut);
-  connect(copy_key, &QAction::triggered, this, &ResultsTable::CopyAll);
-  table_->addAction(copy_key);
+  copy_key->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(copy_key, &QAction::triggered, this, &ResultsTable::Copy);
+  addAction(copy_key);
   connect(table_, &QTableWidget::currentCellChanged, this, [this](int row) {
     if (row < 0) return;
     const QVariant plot = table_->item(row, 0)->data(Qt::UserRole);
-    if (plot.toInt() > 0) Q_EMIT PlotChosen(plot.toInt());
+    if (plot.toInt() <= 0) return;
+    Q_EMIT PlotChosen(plot.toInt());
+    // The plot comes forward; the keyboard stays with the table.
+    table_->setFocus(Qt::OtherFocusReason);
   });
   layout->addWidget(table_);
   setWidget(body);
+
+  const QStringList hidden = ProgramSettings().value(QLatin1String(kHiddenKey)).toStringList();
+  if (ProgramSettings().contains(QLatin1String(kHiddenKey))) {
+    hidden_ = QSet<QString>(hidden.begin(), hidden.end());
+  } else {
+    for (const ResultsColumn& column : columns) {
+      if (!column.shown_at_first) hidden_.insert(Name(column.field->name));
+    }
+  }
+  UpdateColumns();
 }
 
 int ResultsTable::rows() const { return table_->rowCount(); }
 
+void ResultsTable::BeginRun() { set_offset_ = last_set_; }
+
+void ResultsTable::UpdateColumns() {
+  const std::vector<ResultsColumn>& columns = ResultsColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const bool shown =
+        !hidden_.contains(Name(columns[i].field->name)) && (!columns[i].reading || has_value_[i]);
+    table_->setColumnHidden(static_cast<int>(i), !shown);
+  }
+}
+
+void ResultsTable::SetColumnShown(std::string_view field_name, bool shown) {
+  const QString name = Name(field_name);
+  if (shown) {
+    hidden_.remove(name);
+  } else {
+    hidden_.insert(name);
+  }
+  ProgramSettings().setValue(QLatin1String(kHiddenKey),
+                             QStringList(hidden_.begin(), hidden_.end()));
+  UpdateColumns();
+}
+
+bool ResultsTable::ColumnShown(std::string_view field_name) const {
+  const int column = ResultsColumnOf(field_name);
+  return column >= 0 && !table_->isColumnHidden(column);
+}
+
+void ResultsTable::ShowHeaderMenu(const QPoint& at) {
+  QMenu menu(this);
+  for (const ResultsColumn& column : ResultsColumns()) {
+    const std::string_view name = column.field->name;
+    QAction* action = menu.addAction(column.heading);
+    action->setCheckable(true);
+    action->setChecked(!hidden_.contains(Name(name)));
+    connect(action, &QAction::toggled, this,
+            [this, name](bool shown) { SetColumnShown(name, shown); });
+  }
+  menu.exec(table_->horizontalHeader()->mapToGlobal(at));
+}
+
 void ResultsTable::AddRow(const QStringList& cells, int plot_number) {
+  const std::vector<ResultsColumn>& columns = ResultsColumns();
   const int row = table_->rowCount();
-  const int warnings = ColumnOf("warnings");
+  const int warnings = ResultsColumnOf("warnings");
   table_->insertRow(row);
   for (int column = 0; column < cells.size(); ++column) {
     auto* item = new QTableWidgetItem(cells[column]);
-    if (Columns()[static_cast<std::size_t>(column)].right_aligned) {
+    const ResultsColumn& about = columns[static_cast<std::size_t>(column)];
+    if (about.number && column > ResultsColumnOf("file")) {
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     if (column == warnings && !cells[column].isEmpty()) {
       item->setForeground(QColor(0xB0, 0x30, 0x00));
     }
+    if (!cells[column].isEmpty()) has_value_[static_cast<std::size_t>(column)] = true;
     table_->setItem(row, column, item);
   }
   table_->item(row, 0)->setData(Qt::UserRole, plot_number);
+  UpdateColumns();
   table_->resizeColumnsToContents();
   table_->scrollToItem(table_->item(row, 0));
 }
 
-void ResultsTable::AddPort(const PortRecord& r) {
-  QStringList cells = Cells(r);
-  // The file by its name, its path in the tooltip.
-  const int file = ColumnOf("file");
-  cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
-  // The loaded frequency with the file's unit, for a port that could not be
-  // fitted too: as the record holds it.
+void ResultsTable::AddPort(const PortRecord& r, int file_points) {
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
-  cells[ColumnOf("FL")] =
-      Number(r.result.FL) + (unit.isEmpty() ? QString() : QStringLiteral(" ") + unit);
+  const std::optional<int> power = HertzPower(unit);
+  QStringList cells = Cells(r, power);
+  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
+  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  const int file = ResultsColumnOf("file");
+  cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
+  // A port that could not be fitted still shows where it was looked for.
+  if (!r.fit_failure.empty() && std::isfinite(r.result.FL)) {
+    cells[ResultsColumnOf("FL")] = Text(results::Number{r.result.FL}, ColumnUnit::kHertz, power);
+  }
   AddRow(cells, r.plot_number);
-  table_->item(table_->rowCount() - 1, file)->setToolTip(QString::fromStdString(r.file));
+  const int row = table_->rowCount() - 1;
+  table_->item(row, file)->setToolTip(QString::fromStdString(r.file));
+  if (!power && !unit.isEmpty()) {
+    for (const char* name : {"FL", "sigma_FL", "line_phase_slope"}) {
+      table_->item(row, ResultsColumnOf(name))
+          ->setToolTip(QStringLiteral("In the file's unit, %1").arg(unit));
+    }
+  }
+  if (r.reading.used && r.reading.band) {
+    QTableWidgetItem* points = table_->item(row, ResultsColumnOf("points"));
+    QFont italic = points->font();
+    italic.setItalic(true);
+    points->setFont(italic);
+    points->setToolTip(file_points > 0
+                           ? QStringLiteral("%1 points in the fit band, of %2 in the file")
+                                 .arg(r.points)
+                                 .arg(file_points)
+                           : QStringLiteral("%1 points in the fit band").arg(r.points));
+  }
 }
 
 void ResultsTable::AddAverages(const AveragesRecord& r) {
-  QStringList cells = Cells(r);
-  cells[ColumnOf("port")] = QStringLiteral("1+2");
-  cells[ColumnOf("file")] = QStringLiteral("averages");
+  QStringList cells = Cells(r, std::nullopt);
+  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
+  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  cells[ResultsColumnOf("port")] = QStringLiteral("1+2");
+  const int file = ResultsColumnOf("file");
+  cells[file] = QStringLiteral("averages");
   AddRow(cells, 0);
+  table_->item(table_->rowCount() - 1, file)->setToolTip(QString::fromStdString(r.file));
 }
 
-QStringList ResultsTable::Header() {
+std::vector<int> ResultsTable::ShownColumns() const {
+  std::vector<int> shown;
+  for (int column = 0; column < table_->columnCount(); ++column) {
+    if (!table_->isColumnHidden(column)) shown.push_back(column);
+  }
+  return shown;
+}
+
+QStringList ResultsTable::Header() const {
   QStringList header;
-  for (const Column& column : Columns()) header << column.heading;
+  for (const int column : ShownColumns()) {
+    header << ResultsColumns()[static_cast<std::size_t>(column)].heading;
+  }
   return header;
 }
 
-std::vector<QStringList> ResultsTable::Rows() const {
+std::vector<QStringList> ResultsTable::Rows(bool chosen_only) const {
   std::vector<QStringList> rows{Header()};
+  const std::vector<int> columns = ShownColumns();
   for (int row = 0; row < table_->rowCount(); ++row) {
+    if (chosen_only && !table_->selectionModel()->isRowSelected(row)) continue;
     QStringList cells;
-    for (int column = 0; column < table_->columnCount(); ++column) {
+    for (const int column : columns) {
       const QTableWidgetItem* item = table_->item(row, column);
       cells << (item == nullptr ? QString() : item->text());
     }
@@ -224,9 +278,9 @@ std::vector<QStringList> ResultsTable::Rows() const {
   return rows;
 }
 
-QString ResultsTable::ToTabSeparated() const {
+QString ResultsTable::ToTabSeparated(bool chosen_only) const {
   QString text;
-  for (QStringList cells : Rows()) {
+  for (QStringList cells : Rows(chosen_only)) {
     for (QString& cell : cells) cell.replace('\t', ' ');
     text += cells.join('\t') + '\n';
   }
@@ -243,7 +297,10 @@ QString ResultsTable::ToCsv() const {
   return text;
 }
 
-void ResultsTable::CopyAll() { QApplication::clipboard()->setText(ToTabSeparated()); }
+void ResultsTable::Copy() {
+  const bool chosen = table_->selectionModel()->hasSelection();
+  QApplication::clipboard()->setText(ToTabSeparated(chosen));
+}
 
 std::optional<QString> ResultsTable::WriteCsv(const QString& path) const {
   QFile file(path);

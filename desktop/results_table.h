@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -12,33 +13,44 @@ class QTableWidget;
 
 namespace velor::qt {
 
-// The results of the run as a table in a dock of the frame: one row per
-// analysed port and data set, and one for the averages of a two-port data
-// set, each added as soon as the analysis reports it; its columns are the
-// results fields that have a heading. Copies itself as
-// tab-separated text and saves itself as CSV; choosing a row asks for that
-// port's plot window.
+// The results of the session as a table in a dock of the frame: the results
+// file on screen. One row per analysed port and data set, and one for the
+// averages of a two-port data set, each added as soon as the analysis
+// reports it; a column per results field, numbers with every digit they
+// hold and the unit in the heading. The user shows and hides columns from
+// the header's menu, remembered; a reading's column shows once a row has a
+// value. Copies the chosen rows (or all) as tab-separated text and saves
+// itself as CSV; choosing a row asks for that port's plot window.
 class ResultsTable final : public QDockWidget {
   Q_OBJECT
 
  public:
   explicit ResultsTable(QWidget* parent = nullptr);
 
-  void AddPort(const PortRecord& record);
+  // A new run begins: its data sets are numbered on from the last shown.
+  void BeginRun();
+  // `file_points`: the points in the port's file, when known.
+  void AddPort(const PortRecord& record, int file_points = 0);
   void AddAverages(const AveragesRecord& record);
 
   QTableWidget& table() { return *table_; }
   int rows() const;
-  // The column headings: those of the results fields, in their order.
-  static QStringList Header();
-  // The header and every row, cells as shown.
-  std::vector<QStringList> Rows() const;
-  QString ToTabSeparated() const;
+  // The headings of the columns shown.
+  QStringList Header() const;
+  // The header and every row (or the chosen rows), cells of the columns
+  // shown, as shown.
+  std::vector<QStringList> Rows(bool chosen_only = false) const;
+  QString ToTabSeparated(bool chosen_only = false) const;
   // The header and every row as CSV lines of the results files' form.
   QString ToCsv() const;
 
-  // Copies the table to the clipboard as tab-separated text.
-  void CopyAll();
+  // Shows or hides the field's column, remembered for the next session.
+  void SetColumnShown(std::string_view field_name, bool shown);
+  bool ColumnShown(std::string_view field_name) const;
+
+  // Copies the chosen rows, or the whole table when none is chosen, to the
+  // clipboard as tab-separated text.
+  void Copy();
   // Asks for a file name and saves the table as CSV there.
   void SaveAsCsv();
   // Writes the CSV to `path`: nothing, or why it failed.
@@ -50,8 +62,15 @@ class ResultsTable final : public QDockWidget {
 
  private:
   void AddRow(const QStringList& cells, int plot_number);
+  void UpdateColumns();
+  void ShowHeaderMenu(const QPoint& at);
+  std::vector<int> ShownColumns() const;
 
   QTableWidget* table_ = nullptr;
+  QSet<QString> hidden_;  // field names the user hid
+  std::vector<bool> has_value_;
+  int set_offset_ = 0;
+  int last_set_ = 0;
 };
 
 }  // namespace velor::qt

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -12,7 +13,10 @@
 
 #include "desktop/banner.h"
 #include "desktop/dialog_units.h"
+#include "driver/setup_dialog.h"
 #include "input/run_settings.h"
+#include "text/free_form.h"
+#include "text/line_source.h"
 
 namespace velor::qt {
 namespace {
@@ -221,6 +225,30 @@ QWidget* TemplateDialog::Control(int id) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
+void TemplateDialog::accept() {
+  auto* impedance = qobject_cast<QLineEdit*>(Control(platform::setup::kImpedanceEdit));
+  // The impedance counts for the input types of impedances only.
+  int type = 0;
+  if (Control(platform::setup::kInputList) != nullptr) {
+    type = InputTypeOf(FixedText<19>(GetText(platform::setup::kInputList, 19))).value_or(0);
+  }
+  if (template_.id == platform::kSetupDialogId && impedance != nullptr && impedance->isEnabled() &&
+      (type == 2 || type == 3)) {
+    const std::string typed = impedance->text().toStdString();
+    text::TextLineSource source(typed);
+    float value = 0.0F;
+    if (text::ReadFreeForm(source, 1, {&value}) != text::ReadResult::kSuccess) {
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("The characteristic impedance \"%1\" is not a number.")
+                               .arg(impedance->text().trimmed()));
+      impedance->setFocus();
+      impedance->selectAll();
+      return;
+    }
+  }
+  QDialog::accept();
+}
+
 int TemplateDialog::RunModal() {
   FitContents();
   return exec() == QDialog::Accepted ? platform::kOk : platform::kCancel;
@@ -339,6 +367,24 @@ std::string TemplateDialog::GetText(int control, int width) const {
 
 void TemplateDialog::SetCallback(int control, platform::ControlEvent event, Callback callback) {
   callbacks_[{control, event}] = std::move(callback);
+}
+
+void TemplateDialog::ChooseAsUser(int control, std::string_view text) {
+  QWidget* widget = Control(control);
+  if (qobject_cast<QComboBox*>(widget) != nullptr) {
+    SetText(control, text, 0);
+    Fire(control, platform::ControlEvent::kSelectionChanged);
+  } else if (qobject_cast<QLineEdit*>(widget) != nullptr) {
+    SetText(control, text, 0);
+    Fire(control, platform::ControlEvent::kTextChanged);
+  }
+}
+
+void TemplateDialog::ClickAsUser(int radio) {
+  if (auto* button = qobject_cast<QRadioButton*>(Control(radio))) {
+    button->setChecked(true);
+    Fire(radio, platform::ControlEvent::kClicked);
+  }
 }
 
 void TemplateDialog::Fire(int control, platform::ControlEvent event) {

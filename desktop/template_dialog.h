@@ -62,6 +62,15 @@ class TemplateDialog final : public QDialog {
   // fire, not those the program makes.
   void SetCallback(int control, platform::ControlEvent event, Callback callback);
 
+  // Sets a list's choice or an edit's text, or clicks a radio button, as the
+  // user would: the control's handler is told.
+  void ChooseAsUser(int control, std::string_view text);
+  void ClickAsUser(int radio);
+
+  // OK: a characteristic impedance that the run could not read is refused
+  // here, with the reason, and the dialog stays.
+  void accept() override;
+
  private:
   void AddControl(const platform::ControlTemplate& control, const QSize& base);
   // Tab order by rows, top to bottom and left to right, OK and Cancel last;

@@ -26,6 +26,13 @@ TextWindow::TextWindow(QWidget* parent) : QPlainTextEdit(parent) {
   font.setFixedPitch(true);
   font.setPixelSize(13);
   setFont(font);
+  // At the last line the window keeps to it as lines come and as it is
+  // laid out again; read back, it stays where the user put it.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+          [this](int value) { at_end_ = value == verticalScrollBar()->maximum(); });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (at_end_) verticalScrollBar()->setValue(maximum);
+  });
 }
 
 void TextWindow::AppendLine(std::string_view line) {
@@ -38,6 +45,12 @@ void TextWindow::AppendLine(std::string_view line) {
   appendPlainText(text);
   ++line_count_;
   if (at_end) bar->setValue(bar->maximum());
+}
+
+void TextWindow::ScrollToEnd() {
+  at_end_ = true;
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  horizontalScrollBar()->setValue(0);
 }
 
 std::vector<std::string> TextWindow::Lines() const {

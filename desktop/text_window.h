@@ -18,11 +18,14 @@ class TextWindow final : public QPlainTextEdit {
   void AppendLine(std::string_view line);
   // The lines as shown, in order.
   std::vector<std::string> Lines() const;
+  // Shows the last line.
+  void ScrollToEnd();
 
   QSize sizeHint() const override;
 
  private:
   int line_count_ = 0;
+  bool at_end_ = true;
 };
 
 }  // namespace velor::qt

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "modal_driver.h"
-#include "qt_test_support.h"
 #include "desktop/frame_window.h"
 #include "desktop/plot_view.h"
 #include "desktop/template_dialog.h"
 #include "desktop/text_window.h"
+#include "modal_driver.h"
+#include "qt_test_support.h"
 
 namespace velor::qt {
 namespace {
@@ -145,7 +145,40 @@ TEST_F(DesktopRunTest, TwoPortRunHasAPlotWindowPerPort) {
   }
 }
 
+// A report file that cannot be written stops the run with a box that says why.
 TEST_F(DesktopRunTest, AFatalErrorIsShownAndEndsTheRun) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("report.dat")));  // a folder, not a file
+  ModalDriver driver;
+  driver
+      .Expect<TemplateDialog>(
+          "setup dialog",
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1000)), " short output"));
+            PressOk(d);
+          })
+      .Expect<TemplateDialog>(
+          "second showing",
+          [](TemplateDialog& d) {
+            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1005)), "report.dat"));
+            PressOk(d);
+          })
+      .Expect<QMessageBox>("error box", [](QMessageBox& box) {
+        EXPECT_NE(box.text().indexOf(QStringLiteral("report.dat")), -1) << box.text().toStdString();
+        box.button(QMessageBox::Ok)->click();
+      });
+  const QString was = QDir::currentPath();
+  QDir::setCurrent(folder.path());
+  RunToEnd();
+  QDir::setCurrent(was);
+  EXPECT_TRUE(driver.done());
+  EXPECT_FALSE(run.error().isEmpty());
+}
+
+// An impedance the run could not read is refused by the dialog itself, which
+// stays open with the edit ready for a new value.
+TEST_F(DesktopRunTest, TheSetupDialogRefusesAnImpedanceThatIsNotANumber) {
+  frame.show();
   ModalDriver driver;
   driver
       .Expect<TemplateDialog>("setup dialog",
@@ -157,25 +190,37 @@ TEST_F(DesktopRunTest, AFatalErrorIsShownAndEndsTheRun) {
       .Expect<TemplateDialog>(
           "second showing",
           [](TemplateDialog& d) {
-            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1004)), "fifty"));
+            ASSERT_TRUE(TypeInto(*qobject_cast<QLineEdit*>(d.Control(1004)), "abc"));
             PressOk(d);
           })
-      .Type(kOnePort)
-      .Expect<QMessageBox>("error box", [](QMessageBox& box) {
-        EXPECT_NE(box.text().indexOf(QStringLiteral("fifty")), -1) << box.text().toStdString();
-        box.button(QMessageBox::Ok)->click();
-      });
+      .Expect<QMessageBox>("refusal",
+                           [](QMessageBox& box) {
+                             EXPECT_EQ(box.text(),
+                                       "The characteristic impedance \"abc\" is not a number.");
+                             box.button(QMessageBox::Ok)->click();
+                           })
+      .Expect<TemplateDialog>("the dialog, still open",
+                              [](TemplateDialog& d) {
+                                auto* edit = qobject_cast<QLineEdit*>(d.Control(1004));
+                                EXPECT_EQ(edit->text(), "abc");
+                                EXPECT_EQ(edit->selectedText(), "abc");
+                                qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+                              })
+      .Answer(QMessageBox::Yes, "The setup was cancelled. Quit velor?");
   RunToEnd();
   EXPECT_TRUE(driver.done());
-  EXPECT_FALSE(run.error().isEmpty());
+  EXPECT_TRUE(run.error().isEmpty());
 }
 
-TEST_F(DesktopRunTest, CancelInTheSetupDialogEndsTheProgram) {
+TEST_F(DesktopRunTest, CancelInTheSetupDialogAsksThenEndsTheProgram) {
   frame.show();
   ModalDriver driver;
-  driver.Expect<TemplateDialog>("setup dialog", [](TemplateDialog& d) {
-    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
-  });
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [](TemplateDialog& d) {
+                                qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+                              })
+      .Answer(QMessageBox::Yes, "The setup was cancelled. Quit velor?");
   RunToEnd();
   EXPECT_TRUE(driver.done());
   EXPECT_TRUE(run.error().isEmpty());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "desktop/frame_window.h"
 #include "desktop/plot_view.h"
 #include "desktop/qt_platform.h"
+#include "desktop/results_table.h"
 #include "desktop/window_placement.h"
 
 namespace velor::qt {
@@ -83,6 +85,40 @@ TEST_F(LayoutTest, TileSetsTheTextWindowAndAPlotSideBySide) {
   EXPECT_TRUE(workspace.contains(children[0]->geometry()));
   EXPECT_TRUE(workspace.contains(children[1]->geometry()));
   EXPECT_FALSE(children[0]->geometry().intersects(children[1]->geometry()));
+}
+
+// On a laptop screen the results table takes its room before any window is
+// placed: no window is cut off by it, nor after Tile or Cascade.
+TEST_F(LayoutTest, TheResultsLeaveEveryWindowWholeOnALaptopScreen) {
+  frame->FitToScreen(kLaptop);
+  frame->show();
+  platform.OpenChildWindow(10);
+  platform.OpenChildWindow(11);
+  PortRecord record;
+  record.data_set = 1;
+  record.port = 1;
+  record.plot_number = 10;
+  frame->AddPortResult(record, PortTrace{});
+  record.plot_number = 11;
+  frame->AddPortResult(record, PortTrace{});
+  QApplication::processEvents();
+  ASSERT_TRUE(frame->results_table().isVisible());
+  const auto all_whole = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const QRect workspace = frame->area().viewport()->rect();
+    for (QMdiSubWindow* child : Children()) {
+      SCOPED_TRACE(child->windowTitle().toStdString());
+      EXPECT_TRUE(workspace.contains(child->geometry()))
+          << child->geometry().bottom() << " below " << workspace.bottom();
+    }
+  };
+  all_whole("placed");
+  frame->area().tileSubWindows();
+  QApplication::processEvents();
+  all_whole("tiled");
+  frame->Cascade();
+  QApplication::processEvents();
+  all_whole("cascaded");
 }
 
 TEST_F(LayoutTest, AWindowClosedAndPickedAgainComesBackWithItsContent) {

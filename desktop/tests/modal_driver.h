@@ -100,8 +100,17 @@ class ModalDriver final : public QObject {
     std::function<void(QWidget&)> act;
   };
 
+  // A question of the run, which waits without blocking the other windows.
+  static QWidget* WaitingQuestion() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->isVisible() && widget->objectName() == QStringLiteral("question")) return widget;
+    }
+    return nullptr;
+  }
+
   void Poll() {
     QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) modal = WaitingQuestion();
     if (modal != nullptr && modal == handled_.data() &&
         handled_at_ + timeout_ms_ < clock_.elapsed()) {
       ADD_FAILURE() << "a window acted on stayed open: " << modal->metaObject()->className();

@@ -55,6 +55,9 @@ class PlotExaminationTest : public ::testing::Test {
       platform.DrawEllipse(3, w.real() - 0.005, w.imag() + 0.005, w.real() + 0.005,
                            w.imag() - 0.005);
     }
+    // The circle's centre marked with a ring of radius 0.01, as the chart
+    // marks it.
+    platform.DrawEllipse(2, 0.49, 0.01, 0.51, -0.01);
     platform.LoadFontList();
     platform.PickFont("t'arial'h22e");
     platform.MovePen(-2.5, 0.9);
@@ -151,6 +154,17 @@ TEST_F(PlotExaminationTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarks
   EXPECT_EQ(qGray(image.pixel(middle)), 255);
   const QPoint near_dot = (DeviceOf(0) + QPointF(-12, 0)).toPoint();
   EXPECT_EQ(qGray(image.pixel(near_dot)), 255);
+  // The centre's ring keeps its size too: drawn near the middle, not as a
+  // ring half the circle's size.
+  const double ring_grown = std::abs(DeviceOf(0).x() - DeviceOf(10).x()) / 4;
+  for (const QPointF& off : {QPointF(ring_grown, 0), QPointF(0, ring_grown)}) {
+    EXPECT_EQ(qGray(image.pixel((QPointF(middle) + off).toPoint())), 255);
+  }
+  int dark_near_middle = 0;
+  for (int dx = -12; dx <= 12; ++dx) {
+    if (qGray(image.pixel(middle + QPoint(dx, 0))) < 200) ++dark_near_middle;
+  }
+  EXPECT_GT(dark_near_middle, 0);
 }
 
 TEST_F(PlotExaminationTest, HoveringReadsOutTheNearestPointAndItsFit) {

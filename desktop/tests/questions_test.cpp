@@ -4,15 +4,18 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
 
-#include "modal_driver.h"
-#include "input/file_dialog.h"
 #include "desktop/frame_window.h"
 #include "desktop/qt_platform.h"
+#include "desktop/text_window.h"
+#include "input/file_dialog.h"
+#include "modal_driver.h"
 
 namespace velor::qt {
 namespace {
@@ -51,13 +54,36 @@ TEST_F(QuestionsTest, MessageBoxesReturnThePressedButtonsId) {
   }
 }
 
+// A read error's reason is in the text window's last lines: the window comes
+// in front of the plots, scrolled to them, while the box asks.
+TEST_F(QuestionsTest, AReadErrorShowsTheTextWindowsLastLines) {
+  frame.show();
+  for (int i = 0; i < 200; ++i) platform.WriteTextLine("line " + std::to_string(i));
+  platform.WriteTextLine("ERROR READING INPUT DATA: the reason");
+  QScrollBar* bar = frame.text_window().verticalScrollBar();
+  bar->setValue(0);  // the user read back
+  platform.OpenChildWindow(10);
+  ASSERT_NE(frame.area().activeSubWindow(), frame.text_child());
+  ModalDriver driver;
+  driver.Expect<QMessageBox>("read error", [&](QMessageBox& box) {
+    EXPECT_EQ(frame.area().activeSubWindow(), frame.text_child());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    box.button(QMessageBox::Abort)->click();
+  });
+  EXPECT_EQ(platform.ShowMessageBox("ERROR READING INPUT DATA", "VUVARA message",
+                                    platform::kAbortRetryIgnore),
+            platform::kAbort);
+  EXPECT_TRUE(driver.done());
+}
+
 TEST_F(QuestionsTest, AMessageBoxOffersExactlyItsStylesButtons) {
   ModalDriver driver;
   driver.Expect<QMessageBox>("read error", [](QMessageBox& box) {
     EXPECT_EQ(box.standardButtons(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
     // File names are shown as they are, never as markup.
     EXPECT_EQ(box.textFormat(), Qt::PlainText);
-    EXPECT_TRUE(box.isModal());
+    // The windows stay in use while it waits.
+    EXPECT_FALSE(box.isModal());
     box.button(QMessageBox::Retry)->click();
   });
   EXPECT_EQ(platform.ShowMessageBox("ERROR READING <b>INPUT</b> DATA", "VUVARA message",

@@ -13,28 +13,37 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "modal_driver.h"
-#include "qt_test_support.h"
 #include "desktop/desktop_run.h"
 #include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
+#include "desktop/plot_readout.h"
 #include "desktop/plot_view.h"
 #include "desktop/recent_files.h"
 #include "desktop/results_table.h"
+#include "desktop/setup_choices.h"
 #include "desktop/template_dialog.h"
 #include "desktop/text_window.h"
+#include "modal_driver.h"
+#include "qt_test_support.h"
 
 namespace velor::qt {
 namespace {
@@ -273,10 +282,14 @@ TEST_F(RunsTest, FitOptionsChosenBeforeARunAreTheRunsOwn) {
   EXPECT_TRUE(session.fit_options().refine);
   EXPECT_FALSE(session.fit_options().line_loss);
 
-  driver.Expect<TemplateDialog>("setup dialog", [](TemplateDialog& d) {
-    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
-  });
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [](TemplateDialog& d) {
+                                qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+                              })
+      .Answer(QMessageBox::No, "The setup was cancelled. Quit velor?");
   RunToEnd([this] { session.StartRun(); });
+  EXPECT_FALSE(frame.closed());
   EXPECT_EQ(session.run()->state().fit_options.fit_band, 3.0);
   EXPECT_TRUE(session.run()->state().fit_options.refine);
 }
@@ -303,6 +316,203 @@ TEST_F(RunsTest, TheQuestionAfterAChartLeavesItsTextsReadable) {
       });
   RunToEnd([this] { session.StartRun(); });
   EXPECT_TRUE(driver.done());
+}
+
+// The readings chosen in the fit options reach the table, and a fit band
+// keeps the file's numbering: the points outside it are in the trace, read
+// out with their own numbers and said to be outside.
+TEST_F(RunsTest, AReadingReachesTheTableAndTheBandKeepsTheFilesNumbers) {
+  session.fit_options().fit_band = 0.5;
+  session.fit_options().line_loss = true;
+  session.fit_options().statistical_uncertainty = true;
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(driver.done());
+
+  const ResultsTable& table = frame.results_table();
+  ASSERT_EQ(table.rows(), 1);
+  const std::vector<QStringList> rows = table.Rows();
+  const auto cell = [&](const char* heading) {
+    const qsizetype at = rows[0].indexOf(QString::fromLatin1(heading));
+    return at < 0 ? QStringLiteral("(no column)") : rows[1][at];
+  };
+  EXPECT_TRUE(cell("reading").contains("LINE LOSS")) << cell("reading").toStdString();
+  EXPECT_TRUE(cell("reading").contains("FIT BAND")) << cell("reading").toStdString();
+  for (const char* heading : {"line_loss_db", "sigma_QL", "sigma_Q0", "sigma_K", "band_points"}) {
+    SCOPED_TRACE(heading);
+    EXPECT_FALSE(cell(heading).isEmpty());
+    EXPECT_NE(cell(heading), "(no column)");
+  }
+  const int band_points = cell("band_points").toInt();
+  EXPECT_EQ(cell("N").toInt(), band_points);
+
+  PlotView* view = frame.plot(10);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->trace().has_value());
+  const PortTrace& trace = *view->trace();
+  ASSERT_EQ(trace.size(), 25);  // every point of the file
+  EXPECT_TRUE(trace.band);
+  EXPECT_EQ(std::count(trace.in_band.begin(), trace.in_band.end(), true), band_points);
+  ASSERT_LT(band_points, 25);
+  EXPECT_DOUBLE_EQ(trace.frequency.front(), 2.99712);
+  EXPECT_DOUBLE_EQ(trace.frequency.back(), 3.00288);
+  EXPECT_FALSE(trace.in_band.front());  // the band is about the resonance
+  EXPECT_TRUE(trace.in_band[12]);
+  EXPECT_TRUE(ReadOut(trace, 0).startsWith("Point 1 of 25")) << ReadOut(trace, 0).toStdString();
+  EXPECT_TRUE(ReadOut(trace, 0).endsWith("(outside the fit band)"));
+  EXPECT_TRUE(ReadOut(trace, 12).startsWith("Point 13 of 25"));
+  EXPECT_FALSE(ReadOut(trace, 12).contains("outside"));
+  EXPECT_EQ(trace.fitted.size(), 25u);
+  // The plot names the reading.
+  EXPECT_EQ(QString::fromStdString(trace.reading), cell("reading"));
+}
+
+// After a run: Open recent lists the file at once, the next run clears the
+// last one's closing word, and its data sets are numbered on in the table.
+TEST_F(RunsTest, ASecondRunFindsTheRecentFileAndNumbersItsSetsOn) {
+  RecentFiles::Clear();
+  frame.RecentFilesChanged();
+  QMenu* recent = nullptr;
+  for (QAction* action : frame.file_menu()->actions()) {
+    if (action->menu() != nullptr) recent = action->menu();
+  }
+  ASSERT_NE(recent, nullptr);
+  EXPECT_FALSE(recent->isEnabled());
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(recent->isEnabled());
+  ASSERT_EQ(recent->actions().size(), 1);
+  EXPECT_TRUE(frame.statusBar()->currentMessage().startsWith("The run has ended"));
+
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [this](TemplateDialog& d) {
+                                // The last run's closing word is gone.
+                                EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+                                PressOk(d);
+                              })
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([recent] { recent->actions().first()->trigger(); });
+  EXPECT_TRUE(driver.done());
+  const QTableWidget& table = frame.results_table().table();
+  ASSERT_EQ(table.rowCount(), 2);
+  EXPECT_EQ(table.item(0, 0)->text(), "1");
+  EXPECT_EQ(table.item(1, 0)->text(), "2");
+}
+
+// While the run asks whether to load more, the windows drawn stay in use;
+// files dropped then open once the run has ended; Exit asks and ends it.
+TEST_F(RunsTest, QuestionsLeaveTheWindowsInUse) {
+  frame.show();
+  ModalDriver driver;
+  bool checked = false;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Expect<QMessageBox>("load another", [&](QMessageBox& box) {
+        EXPECT_EQ(box.text(), "Load another input data?");
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // The plot zooms and the table takes a choice meanwhile.
+        PlotView* view = frame.plot(10);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isEnabled());
+        QKeyEvent plus(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier);
+        QApplication::sendEvent(view, &plus);
+        EXPECT_GT(view->zoom(), 1.0);
+        frame.results_table().table().selectRow(0);
+        EXPECT_TRUE(frame.results_table().table().selectionModel()->isRowSelected(0));
+        // A file dropped now waits for the run, and the user is told.
+        EXPECT_FALSE(session.StartRun({QString::fromStdString(kOnePort)}));
+        EXPECT_EQ(session.waiting_files().size(), 1);
+        auto* notice = frame.findChild<QMessageBox*>(QStringLiteral("notice"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->text().contains("one_port_s11.txt"));
+        notice->close();
+        checked = true;
+        box.button(QMessageBox::No)->click();
+      });
+  // The waiting file's run: no file dialog, it answers it.
+  driver.Expect<TemplateDialog>("setup dialog of the waiting file", PressOk)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+  ASSERT_TRUE(ServeUntil([this] { return session.runs_started() == 2 && session.finished(); }));
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(driver.done());
+  EXPECT_EQ(frame.results_table().rows(), 2);
+
+  // Exit while the question waits: asked, then the run ends and the frame
+  // closes.
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Expect<QMessageBox>("load another, then Exit",
+                           [this](QMessageBox& box) {
+                             EXPECT_EQ(box.text(), "Load another input data?");
+                             QTimer::singleShot(0, &frame, [this] { frame.Quit(); });
+                           })
+      .Answer(QMessageBox::Yes, "A run is going on. End it and quit velor?");
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(frame.closed());
+}
+
+// A new run offers the last run's choices; a dropped file chooses the input
+// type its extension tells.
+TEST_F(RunsTest, ANewRunKeepsTheChoicesAndADroppedFileSetsItsInputType) {
+  ModalDriver driver;
+  driver
+      .Expect<TemplateDialog>("setup dialog, two ports",
+                              [](TemplateDialog& d) {
+                                qobject_cast<QRadioButton*>(d.Control(1008))->click();
+                                PressOk(d);
+                              })
+      .Type(kOnePort)
+      .Type(kOnePort)
+      .Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd([this] { session.StartRun(); });
+
+  driver.Expect<TemplateDialog>("setup dialog, two ports kept", [](TemplateDialog& d) {
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(d.Control(1008))->isChecked());
+    EXPECT_EQ(qobject_cast<QComboBox*>(d.Control(1001))->currentText(), "f, Re(S11), Im(S11)");
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  RunToEnd([this] { Q_EMIT frame.NewRunRequested(); });
+
+  driver.Expect<TemplateDialog>("setup dialog for a dropped .s2p", [](TemplateDialog& d) {
+    EXPECT_EQ(qobject_cast<QComboBox*>(d.Control(1001))->currentText(), " Touchstone S 2port");
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(d.Control(1007))->isChecked());  // one file
+    qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
+  });
+  RunToEnd([this] { Q_EMIT frame.FilesChosen({QString::fromStdString(kTwoPort)}); });
+  EXPECT_TRUE(driver.done());
+
+  EXPECT_EQ(InputTypeForFile("a.S1P", ""), " Touchstone S 1port");
+  EXPECT_EQ(InputTypeForFile("a.prn", ""), "HP: ASCII Lotus 123");
+  EXPECT_EQ(InputTypeForFile("a.txt", " Touchstone S 2port"), "f, Re(S11), Im(S11)");
+  EXPECT_EQ(InputTypeForFile("a.txt", "f, Re(Zin), Im(Zin)"), "f, Re(Zin), Im(Zin)");
+  EXPECT_EQ(InputTypeForFile("a.dat", ""), std::nullopt);
+}
+
+// The fit options' checkboxes each have an access key of their own.
+TEST(FitOptionsDialogTest, EveryOptionHasItsOwnAccessKey) {
+  FitOptionsDialog dialog(FitOptions{});
+  QStringList keys;
+  for (QAbstractButton* box : dialog.findChildren<QAbstractButton*>()) {
+    const QString text = box->text();
+    const qsizetype amp = text.indexOf('&');
+    if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toLower();
+  }
+  for (QLabel* label : dialog.findChildren<QLabel*>()) {
+    const qsizetype amp = label->text().indexOf('&');
+    if (amp >= 0) keys << label->text().mid(amp + 1, 1).toLower();
+  }
+  EXPECT_GE(keys.size(), 5);
+  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size())
+      << keys.join(',').toStdString();
 }
 
 }  // namespace

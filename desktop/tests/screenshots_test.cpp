@@ -21,8 +21,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "modal_driver.h"
-#include "qt_test_support.h"
 #include "desktop/desktop_run.h"
 #include "desktop/frame_window.h"
 #include "desktop/plot_readout.h"
@@ -30,6 +28,8 @@
 #include "desktop/results_table.h"
 #include "desktop/template_dialog.h"
 #include "desktop/text_window.h"
+#include "modal_driver.h"
+#include "qt_test_support.h"
 
 namespace velor::qt {
 namespace {

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "modal_driver.h"
-#include "qt_test_support.h"
 #include "desktop/dialog_units.h"
 #include "desktop/frame_window.h"
 #include "desktop/qt_platform.h"
 #include "desktop/template_dialog.h"
+#include "modal_driver.h"
 #include "platform/setup_dialog_template.h"
+#include "qt_test_support.h"
 
 namespace velor::qt {
 namespace {
