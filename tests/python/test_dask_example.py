@@ -2,7 +2,7 @@
 LocalCluster of worker processes gives what a sequential run gives, and a
 file that cannot be read comes back with the reader's whole message."""
 
-import importlib.util
+import importlib
 import json
 import shutil
 import subprocess
@@ -19,10 +19,15 @@ SCRIPT = EXAMPLES / "dask" / "analyse_folder.py"
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("analyse_folder", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # Imported from its folder, then dropped from sys.modules, so that the
+    # workers receive its functions by value rather than by a module name
+    # they cannot import.
+    sys.path.insert(0, str(SCRIPT.parent))
+    try:
+        return importlib.import_module("analyse_folder")
+    finally:
+        sys.path.remove(str(SCRIPT.parent))
+        sys.modules.pop("analyse_folder", None)
 
 
 @pytest.fixture
