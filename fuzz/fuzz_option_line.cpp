@@ -19,6 +19,8 @@ namespace {
 
 using velor::fuzz::Check;
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
+
 struct Word {
   std::size_t column;  // from 1
   std::string_view text;
@@ -87,10 +89,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(padded_scan.words[k] == scan.words[k], "padding to 72 columns changes an option word");
   }
 
-  // The echo is one line of five 3-character fields, 5 columns apart.
+  // The echo is one line of five 3-character fields, 5 columns apart. Words
+  // with control bytes are shown escaped instead, so the line may be wider
+  // but never carries a control byte to the terminal.
   velor::text::LineCollector echo;
   velor::EchoOptionWords(echo, scan.words);
   Check(echo.lines.size() == 1, "the option-word echo is not one line");
-  Check(echo.lines[0].size() <= 23, "the option-word echo is wider than its five fields");
+  bool word_controls = false;
+  for (std::size_t k = 1; k <= 5; ++k) {
+    for (const char c : scan.words[k].view()) word_controls = word_controls || IsControl(c);
+  }
+  bool echo_controls = false;
+  for (const char c : echo.lines[0]) echo_controls = echo_controls || IsControl(c);
+  Check(!echo_controls, "the option-word echo carries a control byte");
+  Check(word_controls || echo.lines[0].size() <= 23,
+        "the option-word echo is wider than its five fields");
   return 0;
 }
