@@ -231,6 +231,11 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
   g_qi(kQcAbs) = -qi_squared * cos_phi / (qc_abs * qc_abs);
   g_qi(kPhi) = -qi_squared * sin_phi / qc_abs;
   out.internal_q = {1.0 / inverse_qi, Sigma(fit->covariance, g_qi)};
+  Vector g_d = Vector::Zero(kNotchParameters);
+  g_d(kQl) = cos_phi / qc_abs;
+  g_d(kQcAbs) = -ql * cos_phi / (qc_abs * qc_abs);
+  g_d(kPhi) = -ql * sin_phi / qc_abs;
+  out.diameter = {ql * cos_phi / qc_abs, Sigma(fit->covariance, g_d)};
   out.residual = fit->residual;
   out.points = static_cast<int>(f.size());
   out.iterations = fit->iterations;
@@ -278,6 +283,12 @@ std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
   // A peak at or above 1 leaves no internal loss to read.
   out.internal_q = g < 1.0 ? Estimate{ql / (1.0 - g), Sigma(fit->covariance, g_qi)}
                            : Estimate{std::numeric_limits<double>::infinity(), 0.0};
+  // Equal couplings: g = 2K/(1 + 2K).
+  Vector g_k = Vector::Zero(kTransmissionParameters);
+  g_k(kPeak) = 0.5 / ((1.0 - g) * (1.0 - g));
+  out.coupling_1 = g < 1.0 ? Estimate{0.5 * g / (1.0 - g), Sigma(fit->covariance, g_k)}
+                           : Estimate{std::numeric_limits<double>::infinity(), 0.0};
+  out.coupling_2 = out.coupling_1;
   out.residual = fit->residual;
   out.points = static_cast<int>(f.size());
   out.iterations = fit->iterations;

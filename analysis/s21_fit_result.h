@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <string>
 #include <string_view>
 
 #include "analysis/resonance_kind.h"
@@ -20,7 +21,9 @@ struct Estimate {
 // Transmission: S21 = a e^{i alpha} e^{-2 pi i f tau} S21max / (1 + 2i QL (f/FL - 1))
 //   read with the sweep taken as calibrated and the couplings equal:
 //   S21max = the fitted peak, Qi = QL/(1 - S21max), Qc = Qc_abs = QL/S21max
-//   (both couplings together), phi = 0.
+//   (both couplings together), K1 = K2 = S21max/(2 (1 - S21max)), phi = 0;
+//   or with the couplings read from the ports' reflections (see
+//   transmission_couplings.h).
 struct S21Fit {
   ResonanceKind kind = ResonanceKind::kNotch;
   Estimate loaded_q;        // QL
@@ -32,7 +35,18 @@ struct S21Fit {
   Estimate amplitude;       // a (transmission: a S21max, the peak)
   Estimate phase;           // alpha, radians, at zero frequency
   Estimate delay;           // tau, in the reciprocal of the frequency unit
-  double residual = 0.0;    // rms scatter of one coordinate about the model
+  // Notch: the circle's diameter against the off-resonant point with the
+  // mismatch taken out, QL/Qc (for a port's reflection, 2 K/(1 + K1 + K2)).
+  Estimate diameter;
+  // Transmission: the coupling coefficients of the two ports. Read from the
+  // two ports' reflections where they show the resonance
+  // (`couplings_measured`), otherwise taken as equal; `couplings_note` says
+  // why the reflections were not used, when they were given.
+  Estimate coupling_1;
+  Estimate coupling_2;
+  bool couplings_measured = false;
+  std::string couplings_note;
+  double residual = 0.0;  // rms scatter of one coordinate about the model
   int points = 0;
   int iterations = 0;
 };

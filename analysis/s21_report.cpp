@@ -22,27 +22,41 @@ std::string Line(const char* name, Estimate e, const std::string& unit) {
 }  // namespace
 
 std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& file,
-                                        const std::string& frequency_unit) {
+                                        const std::string& frequency_unit,
+                                        const std::string& reading_note) {
   const std::string f_unit = frequency_unit.empty() ? "(FILE UNIT)" : frequency_unit;
   const std::string t_unit = frequency_unit == "Hz" ? "s" : "(1/FILE UNIT)";
   std::vector<std::string> lines{
       "",
       Heading(fit.kind),
       " DATA FILE: " + file,
-      " POINTS: " + std::to_string(fit.points) + "   ITERATIONS: " + std::to_string(fit.iterations),
-      "",
-      Line("FL", fit.resonance, f_unit),
-      Line("QL", fit.loaded_q, ""),
-      Line("Qi", fit.internal_q, ""),
-      Line("Qc", fit.coupling_q, ""),
   };
+  if (!reading_note.empty()) lines.push_back(" " + reading_note);
+  lines.insert(lines.end(), {
+                                " POINTS: " + std::to_string(fit.points) +
+                                    "   ITERATIONS: " + std::to_string(fit.iterations),
+                                "",
+                                Line("FL", fit.resonance, f_unit),
+                                Line("QL", fit.loaded_q, ""),
+                                Line("Qi", fit.internal_q, ""),
+                                Line("Qc", fit.coupling_q, ""),
+                            });
   if (fit.kind == ResonanceKind::kNotch) {
     lines.push_back(Line("Qc_abs", fit.coupling_q_abs, ""));
     lines.push_back(Line("phi", fit.mismatch_angle, "RAD"));
     lines.push_back(Line("AMPL", fit.amplitude, ""));
   } else {
     lines.push_back(Line("S21MAX", fit.amplitude, ""));
-    lines.push_back(" COUPLINGS TAKEN AS EQUAL; THE SWEEP AS CALIBRATED");
+    lines.push_back(Line("K1", fit.coupling_1, ""));
+    lines.push_back(Line("K2", fit.coupling_2, ""));
+    if (fit.couplings_measured) {
+      lines.push_back(" COUPLINGS FROM THE REFLECTIONS S11 AND S22");
+    } else {
+      lines.push_back(" COUPLINGS TAKEN AS EQUAL; THE SWEEP AS CALIBRATED");
+      if (!fit.couplings_note.empty()) {
+        lines.push_back(" (S11 AND S22 NOT USED: " + fit.couplings_note + ")");
+      }
+    }
   }
   lines.push_back(Line("PHASE", fit.phase, "RAD"));
   lines.push_back(Line("DELAY", fit.delay, t_unit));
@@ -52,8 +66,8 @@ std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& fi
   return lines;
 }
 
-std::vector<std::string> S21FailureLines(S21FitFailure failure, const std::string& file) {
-  return {"", " DATA FILE: " + file, " " + std::string(S21FitFailureText(failure))};
+std::vector<std::string> S21FailureLines(std::string_view reason, const std::string& file) {
+  return {"", " DATA FILE: " + file, " " + std::string(reason)};
 }
 
 }  // namespace velor

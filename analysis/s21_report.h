@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/s21_fit_result.h"
@@ -11,9 +12,10 @@ namespace velor {
 // then one line per result with its 1-sigma and unit. `frequency_unit` is
 // the sweep's ("Hz"), or empty when the file does not say.
 std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& file,
-                                        const std::string& frequency_unit);
+                                        const std::string& frequency_unit,
+                                        const std::string& reading_note = {});
 
-// The lines that say why a sweep could not be fitted.
-std::vector<std::string> S21FailureLines(S21FitFailure failure, const std::string& file);
+// The lines that say why a sweep could not be fitted (S21FitFailureText).
+std::vector<std::string> S21FailureLines(std::string_view reason, const std::string& file);
 
 }  // namespace velor

@@ -79,10 +79,15 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     }
   }
   if (line.resonance != ResonanceKind::kReflection) {
-    platform::headless::HeadlessPlatform platform(line.config, out, err);
-    const int status = RunS21(line, platform, err);
+    // With the records on standard output, the text window moves to
+    // standard error.
+    const bool records_out = line.results_file == kResultsToStandardOutput;
+    std::ostream& window = records_out ? err : out;
+    platform::headless::HeadlessPlatform platform(line.config, window, err);
+    const int status = RunS21(line, platform, out, streams.out, err);
     out.flush();
-    return out ? status : 1;
+    window.flush();
+    return out && window ? status : 1;
   }
 
   // Nothing is created or cut before every check has passed and no other

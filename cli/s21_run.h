@@ -10,10 +10,13 @@ namespace velor {
 // The run of the S21 kinds (transmission, notch): each file is read as a
 // transmission sweep and fitted; its report block goes to the text window
 // and, with the data and the fitted circle, to a plot window of its own
-// (plot-01.svg for the first file). A file that cannot be read is named on
-// `err` and the run goes on to the next; the status is 1 when any file was
-// not read or not fitted, or a plot could not be written, else 0.
+// (plot-01.svg for the first file), and its record to the results file when
+// one is asked for (`--results -`: `out`, or the descriptor `out_fd` when it
+// is not -1). A file that cannot be read is named on `err` and the run goes
+// on to the next; the status is 1 when any file was not read or not fitted,
+// the results file could not be made or written, or a plot could not be
+// written, else 0.
 int RunS21(const CommandLine& line, platform::headless::HeadlessPlatform& platform,
-           std::ostream& err);
+           std::ostream& out, int out_fd, std::ostream& err);
 
 }  // namespace velor

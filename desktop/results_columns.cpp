@@ -41,7 +41,9 @@ constexpr Note kNotes[] = {
 std::vector<ResultsColumn> MakeColumns() {
   std::vector<ResultsColumn> columns;
   std::vector<QString> used;
-  for (const RecordField& field : results::RecordFields()) {
+  // The fields of the classic run's records: the S21 kinds have their own.
+  for (const RecordField* classic : results::ColumnsOf(results::RunRecords::kReflection)) {
+    const RecordField& field = *classic;
     if (field.name == "record") continue;
     ResultsColumn column;
     column.field = &field;

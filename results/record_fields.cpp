@@ -10,6 +10,7 @@ namespace {
 
 using Port = const PortRecord&;
 using Averages = const AveragesRecord&;
+using S21 = const S21Record&;
 using enum Presence;
 
 constexpr bool kPlaces = true;
@@ -36,71 +37,137 @@ FieldValue Given(Port r, bool given, int value) {
   return value;
 }
 
+// A value of an S21 fit and its 1-sigma; no value when the sweep could not
+// be fitted.
+FieldValue Fitted(S21 r, Estimate S21Fit::*estimate) {
+  if (!r.fit) return NoValue{};
+  return Number{((*r.fit).*estimate).value};
+}
+FieldValue SigmaOf(S21 r, Estimate S21Fit::*estimate) {
+  if (!r.fit) return NoValue{};
+  return Number{((*r.fit).*estimate).sigma};
+}
+bool Transmission(S21 r) { return r.kind == ResonanceKind::kTransmission; }
+bool Notch(S21 r) { return r.kind == ResonanceKind::kNotch; }
+
 // The one list of the records' fields: the CSV columns in this order, the
 // JSON objects' keys, the attributes of Python's results objects and the
 // columns of the desktop's results table.
 // clang-format off
 constexpr RecordField kFields[] = {
     // name, heading, presence,
-    //   how a port's record gives it, how the averages give it
+    //   how a port's record gives it, how the averages give it, how a
+    //   transmission or notch resonator's record gives it
     {"record", "", kAlways,
      {[](Port) { return Value("port"); }, kPlaces},
-     {[](Averages) { return Value("averages"); }, kPlaces}},
+     {[](Averages) { return Value("averages"); }, kPlaces},
+     {[](S21) { return Value("s21"); }, kPlaces}},
     {"data_set", "Set", kAlways,
      {[](Port r) { return Value(r.data_set); }, kPlaces},
-     {[](Averages r) { return Value(r.data_set); }, kPlaces}},
-    {"port", "Port", kAlways, {[](Port r) { return Value(r.port); }}, {}},
+     {[](Averages r) { return Value(r.data_set); }, kPlaces},
+     {[](S21 r) { return Value(r.data_set); }, kPlaces}},
+    {"port", "Port", kAlways, {[](Port r) { return Value(r.port); }}, {}, {}},
     {"file", "File", kAlways,
      {[](Port r) { return Value(r.file); }},
-     {[](Averages r) { return Value(r.file); }, kPlaces}},
-    {"points", "N", kAlways, {[](Port r) { return Value(r.points); }}, {}},
-    {"frequency_unit", "", kAlways, {[](Port r) { return Value(r.frequency_unit); }}, {}},
-    {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {}},
+     {[](Averages r) { return Value(r.file); }, kPlaces},
+     {[](S21 r) { return Value(r.file); }}},
+    {"points", "N", kAlways, {[](Port r) { return Value(r.points); }}, {},
+     {[](S21 r) { return Value(r.points); }}},
+    {"frequency_unit", "", kAlways, {[](Port r) { return Value(r.frequency_unit); }}, {},
+     {[](S21 r) { return Value(r.frequency_unit); }}},
+    // The resonator's kind: "transmission" or "notch".
+    {"resonance", "", kAlways, {}, {},
+     {[](S21 r) { return Value(ResonanceKindName(r.kind)); }}},
+    {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {},
+     {[](S21 r) { return Fitted(r, &S21Fit::resonance); }}},
     {"QL", "QL", kFitted,
-     {[](Port r) { return Result(r, r.result.QL, r.reading.QL); }}, {[](Averages r) { return Value(r.QL); }}},
+     {[](Port r) { return Result(r, r.result.QL, r.reading.QL); }}, {[](Averages r) { return Value(r.QL); }},
+     {[](S21 r) { return Fitted(r, &S21Fit::loaded_q); }}},
+    // The internal Q; the real coupling Q, 1/Re(1/Qc^); for a notch the
+    // magnitude of the complex coupling Q Qc^ and its angle (radians).
+    {"Qi", "", kFitted, {}, {}, {[](S21 r) { return Fitted(r, &S21Fit::internal_q); }}},
+    {"Qc", "", kFitted, {}, {}, {[](S21 r) { return Fitted(r, &S21Fit::coupling_q); }}},
+    {"Qc_abs", "", kFitted, {}, {},
+     {[](S21 r) { return Fitted(r, &S21Fit::coupling_q_abs); }, false, Notch}},
+    {"phi", "", kFitted, {}, {},
+     {[](S21 r) { return Fitted(r, &S21Fit::mismatch_angle); }, false, Notch}},
     {"DQL", "DQL", kFitted,
-     {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Value(r.DQL); }}},
+     {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Value(r.DQL); }}, {}},
     {"Q0", "Q0", kFitted,
-     {[](Port r) { return Result(r, r.result.Q0, r.reading.Q0); }}, {[](Averages r) { return Value(r.Q0); }}},
+     {[](Port r) { return Result(r, r.result.Q0, r.reading.Q0); }}, {[](Averages r) { return Value(r.Q0); }}, {}},
     {"DQ0", "DQ0", kFitted,
-     {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Value(r.DQ0); }}},
-    {"K", "K", kFitted, {[](Port r) { return Result(r, r.result.K, r.reading.K); }}, {}},
-    {"DK", "DK", kFitted, {[](Port r) { return Value(r.result.DK); }}, {}},
-    {"KS", "KS", kFitted, {[](Port r) { return Result(r, r.result.KS, r.reading.KS); }}, {}},
+     {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Value(r.DQ0); }}, {}},
+    {"K", "K", kFitted, {[](Port r) { return Result(r, r.result.K, r.reading.K); }}, {}, {}},
+    {"DK", "DK", kFitted, {[](Port r) { return Value(r.result.DK); }}, {}, {}},
+    {"KS", "KS", kFitted, {[](Port r) { return Result(r, r.result.KS, r.reading.KS); }}, {}, {}},
     {"coupling", "Coupling", kFitted,
-     {[](Port r) { return Value(r.lossy ? "lossy" : "lossless"); }}, {}},
-    {"detuned_magnitude", "", kFitted, {[](Port r) { return Value(r.detuned_magnitude); }}, {}},
+     {[](Port r) { return Value(r.lossy ? "lossy" : "lossless"); }}, {}, {}},
+    {"detuned_magnitude", "", kFitted, {[](Port r) { return Value(r.detuned_magnitude); }}, {}, {}},
     // The combined couplings of the averages, shown with K and DK.
-    {"K1", "K", kFitted, {}, {[](Averages r) { return Value(r.K1); }}},
-    {"DK1", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK1); }}},
-    {"K2", "K", kFitted, {}, {[](Averages r) { return Value(r.K2); }}},
-    {"DK2", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK2); }}},
+    // A transmission resonator's couplings of its two ports too.
+    {"K1", "K", kFitted, {}, {[](Averages r) { return Value(r.K1); }},
+     {[](S21 r) { return Fitted(r, &S21Fit::coupling_1); }, false, Transmission}},
+    {"DK1", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK1); }}, {}},
+    {"K2", "K", kFitted, {}, {[](Averages r) { return Value(r.K2); }},
+     {[](S21 r) { return Fitted(r, &S21Fit::coupling_2); }, false, Transmission}},
+    {"DK2", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK2); }}, {}},
+    // Where a transmission resonator's couplings came from: "S11 and S22",
+    // or "equal" when they were taken as equal.
+    {"couplings", "", kFitted, {}, {},
+     {[](S21 r) { return r.fit ? Value(CouplingsSource(*r.fit)) : NoValue{}; }, false, Transmission}},
+    // The environment: amplitude (a transmission resonator's peak |S21|),
+    // phase at zero frequency (radians) and cable delay (in the reciprocal of
+    // the frequency unit); the rms scatter of one coordinate about the model.
+    {"amplitude", "", kFitted, {}, {}, {[](S21 r) { return Fitted(r, &S21Fit::amplitude); }}},
+    {"phase", "", kFitted, {}, {}, {[](S21 r) { return Fitted(r, &S21Fit::phase); }}},
+    {"delay", "", kFitted, {}, {}, {[](S21 r) { return Fitted(r, &S21Fit::delay); }}},
+    {"residual", "", kFitted, {}, {},
+     {[](S21 r) { return r.fit ? FieldValue{Number{r.fit->residual}} : NoValue{}; }}},
     {"warnings", "Warnings", kAlways,
-     {[](Port r) { return Value(r.warnings); }}, {[](Averages r) { return Value(r.warnings); }}},
-    {"fit_failure", "Warnings", kFailed, {[](Port r) { return Value(r.fit_failure); }}, {}},
-    {"plot", "", kAlways, {[](Port r) { return Value(r.plot_number); }, kPlaces}, {}},
+     {[](Port r) { return Value(r.warnings); }}, {[](Averages r) { return Value(r.warnings); }},
+     {[](S21 r) { return Value(r.warnings); }}},
+    {"fit_failure", "Warnings", kFailed, {[](Port r) { return Value(r.fit_failure); }}, {},
+     {[](S21 r) { return Value(r.fit_failure); }}},
+    {"plot", "", kAlways, {[](Port r) { return Value(r.plot_number); }, kPlaces}, {},
+     {[](S21 r) { return Value(r.plot_number); }, kPlaces}},
     // The readings beyond the classic fit; the phase slope in degrees per
     // unit of the file's frequency.
     {"reading", "", kGiven,
-     {[](Port r) { return r.reading.used ? Value(r.reading.description) : NoValue{}; }}, {}},
+     {[](Port r) { return r.reading.used ? Value(r.reading.description) : NoValue{}; }}, {}, {}},
     {"band_width", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.band, r.reading.band_width); }}, {}},
+     {[](Port r) { return Given(r, r.reading.band, r.reading.band_width); }}, {}, {}},
     {"band_points", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.band, r.reading.band_points); }}, {}},
+     {[](Port r) { return Given(r, r.reading.band, r.reading.band_points); }}, {}, {}},
     {"line_loss_db", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.line_loss, r.reading.line_loss_db); }}, {}},
+     {[](Port r) { return Given(r, r.reading.line_loss, r.reading.line_loss_db); }}, {}, {}},
     {"line_phase_slope", "", kGiven,
      {[](Port r) {
        return Given(r, r.reading.line_length, r.reading.phase_slope * 180.0 / std::numbers::pi);
-     }}, {}},
+     }}, {}, {}},
     {"sigma_FL", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_FL); }}, {}},
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_FL); }}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::resonance); }}},
     {"sigma_QL", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_QL); }}, {}},
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_QL); }}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::loaded_q); }}},
     {"sigma_Q0", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_Q0); }}, {}},
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_Q0); }}, {}, {}},
     {"sigma_K", "", kGiven,
-     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_K); }}, {}},
+     {[](Port r) { return Given(r, r.reading.statistical, r.reading.sigma_K); }}, {}, {}},
+    // The 1-sigma of the S21 fits' other values.
+    {"sigma_Qi", "", kGiven, {}, {}, {[](S21 r) { return SigmaOf(r, &S21Fit::internal_q); }}},
+    {"sigma_Qc", "", kGiven, {}, {}, {[](S21 r) { return SigmaOf(r, &S21Fit::coupling_q); }}},
+    {"sigma_Qc_abs", "", kGiven, {}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::coupling_q_abs); }, false, Notch}},
+    {"sigma_phi", "", kGiven, {}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::mismatch_angle); }, false, Notch}},
+    {"sigma_K1", "", kGiven, {}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::coupling_1); }, false, Transmission}},
+    {"sigma_K2", "", kGiven, {}, {},
+     {[](S21 r) { return SigmaOf(r, &S21Fit::coupling_2); }, false, Transmission}},
+    {"sigma_amplitude", "", kGiven, {}, {}, {[](S21 r) { return SigmaOf(r, &S21Fit::amplitude); }}},
+    {"sigma_phase", "", kGiven, {}, {}, {[](S21 r) { return SigmaOf(r, &S21Fit::phase); }}},
+    {"sigma_delay", "", kGiven, {}, {}, {[](S21 r) { return SigmaOf(r, &S21Fit::delay); }}},
 };
 // clang-format on
 
@@ -122,6 +189,14 @@ std::optional<FieldValue> Present(Presence presence, FieldValue value, bool fitt
   return value;
 }
 
+// The value of a field that the record's kind gives, after its presence.
+template <typename Record>
+std::optional<FieldValue> ValueIn(const RecordField& field, const FieldOf<Record>& of,
+                                  const Record& record, bool fitted) {
+  if (of.value == nullptr || (of.has != nullptr && !of.has(record))) return std::nullopt;
+  return Present(field.presence, of.value(record), fitted);
+}
+
 template <typename Record>
 std::vector<Field> FieldsOfRecord(const Record& record) {
   std::vector<Field> fields;
@@ -137,19 +212,33 @@ std::vector<Field> FieldsOfRecord(const Record& record) {
 
 std::span<const RecordField> RecordFields() { return kFields; }
 
+std::vector<const RecordField*> ColumnsOf(RunRecords records) {
+  std::vector<const RecordField*> columns;
+  for (const RecordField& field : kFields) {
+    const bool has = records == RunRecords::kS21
+                         ? field.s21.value != nullptr
+                         : field.port.value != nullptr || field.averages.value != nullptr;
+    if (has) columns.push_back(&field);
+  }
+  return columns;
+}
+
 std::optional<FieldValue> ValueOf(const RecordField& field, const PortRecord& record) {
-  if (field.port.value == nullptr) return std::nullopt;
-  return Present(field.presence, field.port.value(record), record.fit_failure.empty());
+  return ValueIn(field, field.port, record, record.fit_failure.empty());
 }
 
 // The averages are formed only of ports that were fitted.
 std::optional<FieldValue> ValueOf(const RecordField& field, const AveragesRecord& record) {
-  if (field.averages.value == nullptr) return std::nullopt;
-  return Present(field.presence, field.averages.value(record), true);
+  return ValueIn(field, field.averages, record, true);
+}
+
+std::optional<FieldValue> ValueOf(const RecordField& field, const S21Record& record) {
+  return ValueIn(field, field.s21, record, record.fit.has_value());
 }
 
 std::vector<Field> FieldsOf(const PortRecord& record) { return FieldsOfRecord(record); }
 std::vector<Field> FieldsOf(const AveragesRecord& record) { return FieldsOfRecord(record); }
+std::vector<Field> FieldsOf(const S21Record& record) { return FieldsOfRecord(record); }
 
 std::string NumberText(double value) {
   if (std::isnan(value)) return "nan";

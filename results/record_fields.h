@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/results_record.h"
+#include "analysis/s21_record.h"
 
 namespace velor::results {
 
@@ -42,6 +43,9 @@ struct FieldOf {
   // results table carry it, a results object in Python does not, as it
   // stands in its resonator's results.
   bool places = false;
+  // Whether the record has the field at all (null: every record of this
+  // kind has it), as a notch resonator has no K1 and K2.
+  bool (*has)(const Record&) = nullptr;
 };
 
 // A field of the results records: its name (in the results files and in
@@ -54,16 +58,26 @@ struct RecordField {
   Presence presence;
   FieldOf<PortRecord> port;
   FieldOf<AveragesRecord> averages;
+  FieldOf<S21Record> s21;
 };
 
 // Every field, in the order of the CSV columns.
 std::span<const RecordField> RecordFields();
+
+// The records a results file holds: those of the classic reflection run
+// (ports and averages), or those of a transmission or notch run. Each has its
+// own CSV columns: the fields its records can give.
+enum class RunRecords { kReflection, kS21 };
+
+// The fields whose columns a results file of these records has, in order.
+std::vector<const RecordField*> ColumnsOf(RunRecords records);
 
 // The field's value in the record as the results files write it, after
 // its presence; nothing when the record has not the field (another kind's,
 // or a reading's value that was not given).
 std::optional<FieldValue> ValueOf(const RecordField& field, const PortRecord& record);
 std::optional<FieldValue> ValueOf(const RecordField& field, const AveragesRecord& record);
+std::optional<FieldValue> ValueOf(const RecordField& field, const S21Record& record);
 
 struct Field {
   std::string_view name;
@@ -74,6 +88,7 @@ struct Field {
 // ValueOf); CSV writes the others as empty cells.
 std::vector<Field> FieldsOf(const PortRecord& record);
 std::vector<Field> FieldsOf(const AveragesRecord& record);
+std::vector<Field> FieldsOf(const S21Record& record);
 
 // The shortest text that reads back to the same double: "4000.00048828125",
 // "1e-05"; "nan", "inf" and "-inf" for the values that are not numbers.

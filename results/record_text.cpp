@@ -115,17 +115,17 @@ std::string CsvLine(std::span<const std::string> cells) {
   return line;
 }
 
-std::string CsvHeader() {
+std::string CsvHeader(RunRecords records) {
   std::vector<std::string> names;
-  for (const RecordField& field : RecordFields()) names.emplace_back(field.name);
+  for (const RecordField* field : ColumnsOf(records)) names.emplace_back(field->name);
   return CsvLine(names);
 }
 
-std::string CsvRow(const std::vector<Field>& fields) {
+std::string CsvRow(const std::vector<Field>& fields, RunRecords records) {
   std::vector<std::string> cells;
-  for (const RecordField& column : RecordFields()) {
+  for (const RecordField* column : ColumnsOf(records)) {
     const auto field = std::find_if(fields.begin(), fields.end(),
-                                    [&](const Field& f) { return f.name == column.name; });
+                                    [&](const Field& f) { return f.name == column->name; });
     cells.push_back(field == fields.end() ? std::string() : CellText(field->value));
   }
   return CsvLine(cells);

@@ -12,13 +12,14 @@ namespace velor::results {
 // quote or a line end is quoted, its quotes doubled), without its line end.
 std::string CsvLine(std::span<const std::string> cells);
 
-// The CSV header line, without its line end.
-std::string CsvHeader();
+// The CSV header line of a results file of these records, without its line
+// end.
+std::string CsvHeader(RunRecords records = RunRecords::kReflection);
 
-// One CSV line of the fields, a cell for each column of RecordFields().
-// Fields missing from the record are empty cells; warnings are joined by
-// "; ".
-std::string CsvRow(const std::vector<Field>& fields);
+// One CSV line of the fields, a cell for each column of a results file of
+// these records (ColumnsOf). Fields missing from the record are empty cells;
+// warnings are joined by "; ".
+std::string CsvRow(const std::vector<Field>& fields, RunRecords records = RunRecords::kReflection);
 
 // One JSON object of the fields, on one line. A field with no value is null;
 // a number that is not finite is the text "nan", "inf" or "-inf".

@@ -47,7 +47,7 @@ int WriteAll(int fd, std::string_view text, long long offset) {
 }  // namespace
 
 std::unique_ptr<ResultsFile> ResultsFile::Create(const std::string& path, ResultsFormat format,
-                                                 std::string& error) {
+                                                 std::string& error, RunRecords records) {
   errno = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -62,7 +62,7 @@ std::unique_ptr<ResultsFile> ResultsFile::Create(const std::string& path, Result
             "file)";
     return nullptr;
   }
-  std::unique_ptr<ResultsFile> file(new ResultsFile(fd, true, nullptr, path, format));
+  std::unique_ptr<ResultsFile> file(new ResultsFile(fd, true, nullptr, path, format, records));
   errno = 0;
   if (file->seekable_ && ::ftruncate(fd, 0) != 0) {
     error = "cannot create the results file " + path + ": " + SystemReason(errno);
@@ -72,14 +72,18 @@ std::unique_ptr<ResultsFile> ResultsFile::Create(const std::string& path, Result
 }
 
 std::unique_ptr<ResultsFile> ResultsFile::OnStream(std::ostream& out, std::string name,
-                                                   ResultsFormat format, std::string& error) {
-  return Start(std::unique_ptr<ResultsFile>(new ResultsFile(-1, false, &out, name, format)), error);
+                                                   ResultsFormat format, std::string& error,
+                                                   RunRecords records) {
+  return Start(
+      std::unique_ptr<ResultsFile>(new ResultsFile(-1, false, &out, name, format, records)), error);
 }
 
 std::unique_ptr<ResultsFile> ResultsFile::OnDescriptor(int fd, std::string name,
-                                                       ResultsFormat format, std::string& error) {
-  return Start(std::unique_ptr<ResultsFile>(new ResultsFile(fd, false, nullptr, name, format)),
-               error);
+                                                       ResultsFormat format, std::string& error,
+                                                       RunRecords records) {
+  return Start(
+      std::unique_ptr<ResultsFile>(new ResultsFile(fd, false, nullptr, name, format, records)),
+      error);
 }
 
 std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> file,
@@ -87,7 +91,7 @@ std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> fil
   try {
     switch (file->format_) {
       case ResultsFormat::kCsv:
-        file->Append(CsvHeader() + "\r\n", "");
+        file->Append(CsvHeader(file->run_records_) + "\r\n", "");
         break;
       case ResultsFormat::kJson:
         file->Append(std::string(kArrayOpen), std::string(kEmptyArrayClose));
@@ -103,8 +107,13 @@ std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> fil
 }
 
 ResultsFile::ResultsFile(int fd, bool owned, std::ostream* stream, std::string path,
-                         ResultsFormat format)
-    : fd_(fd), owned_(owned), stream_(stream), path_(std::move(path)), format_(format) {
+                         ResultsFormat format, RunRecords records)
+    : fd_(fd),
+      owned_(owned),
+      stream_(stream),
+      path_(std::move(path)),
+      format_(format),
+      run_records_(records) {
   struct stat status {};
   seekable_ = owned_ && ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -125,6 +134,11 @@ void ResultsFile::PortAnalysed(const PortRecord& record) {
 void ResultsFile::AveragesFormed(const AveragesRecord& record) {
   const std::vector<Field> fields = FieldsOf(record);
   WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : JsonObject(fields));
+}
+
+void ResultsFile::S21Analysed(const S21Record& record) {
+  const std::vector<Field> fields = FieldsOf(record);
+  WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields, run_records_) : JsonObject(fields));
 }
 
 void ResultsFile::WriteRecord(const std::string& record_text) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/results_record.h"
+#include "results/record_fields.h"
 #include "results/results_format.h"
 
 namespace velor::results {
@@ -25,16 +26,21 @@ class ResultsFile final : public ResultsObserver {
   // refused without touching it; then empties it and writes what precedes
   // the first record (the CSV header, the array's opening). On failure
   // returns null and sets `error` to a message naming the file.
+  // `records` chooses the CSV columns: those of the classic run's records,
+  // or of a transmission or notch run's.
   static std::unique_ptr<ResultsFile> Create(const std::string& path, ResultsFormat format,
-                                             std::string& error);
+                                             std::string& error,
+                                             RunRecords records = RunRecords::kReflection);
   // Records written to a stream the run does not own (standard output for
   // `--results -`); `name` is how messages call it.
   static std::unique_ptr<ResultsFile> OnStream(std::ostream& out, std::string name,
-                                               ResultsFormat format, std::string& error);
+                                               ResultsFormat format, std::string& error,
+                                               RunRecords records = RunRecords::kReflection);
   // Records written to an open descriptor the run does not own (standard
   // output); it is neither locked nor closed.
   static std::unique_ptr<ResultsFile> OnDescriptor(int fd, std::string name, ResultsFormat format,
-                                                   std::string& error);
+                                                   std::string& error,
+                                                   RunRecords records = RunRecords::kReflection);
 
   ResultsFile(const ResultsFile&) = delete;
   ResultsFile& operator=(const ResultsFile&) = delete;
@@ -42,6 +48,8 @@ class ResultsFile final : public ResultsObserver {
 
   void PortAnalysed(const PortRecord& record) override;
   void AveragesFormed(const AveragesRecord& record) override;
+  // A transmission or notch resonator, in a file made for those records.
+  void S21Analysed(const S21Record& record);
 
   // Finishes the file (the array's end where it was not yet written) and
   // closes it; throws FatalError when that fails. Harmless when closed.
@@ -50,7 +58,8 @@ class ResultsFile final : public ResultsObserver {
   const std::string& path() const { return path_; }
 
  private:
-  ResultsFile(int fd, bool owned, std::ostream* stream, std::string path, ResultsFormat format);
+  ResultsFile(int fd, bool owned, std::ostream* stream, std::string path, ResultsFormat format,
+              RunRecords records);
   static std::unique_ptr<ResultsFile> Start(std::unique_ptr<ResultsFile> file, std::string& error);
   // Puts `text` after the last whole record, with `tail` (what closes the
   // file, kept after each record) behind it.
@@ -64,6 +73,7 @@ class ResultsFile final : public ResultsObserver {
   std::ostream* stream_ = nullptr;
   std::string path_;
   ResultsFormat format_;
+  RunRecords run_records_;
   bool seekable_ = false;
   bool open_ = true;
   long long whole_end_ = 0;  // bytes of the records written whole, before the tail

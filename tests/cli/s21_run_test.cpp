@@ -117,6 +117,36 @@ TEST(S21Run, DrawsEachFitInAPlotFile) {
   std::filesystem::remove_all(dir);
 }
 
+// The records of an S21 run go to its results file; with `--results -`
+// they go to standard output and the text window to standard error.
+TEST(S21Run, WritesEachResonatorToTheResultsFile) {
+  const std::filesystem::path csv =
+      std::filesystem::temp_directory_path() / "velor-s21-results.csv";
+  std::filesystem::remove(csv);
+  const CommandRun to_file = RunVelor({"--no-plots", "--results", csv.string(), "--resonance",
+                                       "notch", Fixture("notch.txt"), Fixture("notch.txt")});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  std::ifstream in(csv);
+  std::string header;
+  std::string first;
+  std::string second;
+  std::getline(in, header);
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(header.substr(0, 41), "record,data_set,file,points,frequency_uni") << header;
+  EXPECT_NE(first.find("s21,1," + Fixture("notch.txt") + ","), std::string::npos) << first;
+  EXPECT_NE(second.find("s21,2,"), std::string::npos) << second;
+  std::filesystem::remove(csv);
+
+  const CommandRun to_out = RunVelor({"--no-plots", "--results", "-", "--results-format", "jsonl",
+                                      "--resonance", "transmission", Fixture("transmission.s2p")});
+  EXPECT_EQ(to_out.status, 0) << to_out.err;
+  EXPECT_EQ(to_out.out.find("TRANSMISSION RESONATOR"), std::string::npos);
+  EXPECT_NE(to_out.err.find("TRANSMISSION RESONATOR"), std::string::npos);
+  EXPECT_NE(to_out.out.find("\"resonance\":\"transmission\""), std::string::npos) << to_out.out;
+  EXPECT_NE(to_out.out.find("\"K1\":"), std::string::npos) << to_out.out;
+}
+
 TEST(S21Run, RefusesAKindItDoesNotKnow) {
   const CommandRun run = RunVelor({"--resonance", "hanger", Fixture("notch.txt")});
   EXPECT_EQ(run.status, 2);

@@ -44,6 +44,24 @@ TEST(S21SweepFile, TakesTheRightColumnsInEachForm) {
        1e6,
        {3, 4}},
       {"plain.txt", "1.5 0.25 -0.5 ! a comment\n\n2.5 1 2\n", false, 1.5, {0.25, -0.5}},
+      // A one-port file's header: comment lines, then an option line whose
+      // data format holds for the values and whose unit is a label.
+      {"header.txt", "\"quoted comment\n! comment\n# GHZ S DB R 50\n1.5 -20 90\n2.5 1 2\n", false,
+       1.5, std::polar(0.1, 90 * degrees)},
+      // A heading of columns: what it names, or what the values settle (a
+      // negative magnitude is in dB, an angle beyond 2 pi in degrees).
+      {"heading-ri.txt",
+       "Frequency (Hz), Re(S21), Im(S21)\n1.5 0.25 -0.5\n2.5 1 2\n",
+       false,
+       1.5,
+       {0.25, -0.5}},
+      {"heading-values.txt", "freq\tmag\tphase\n1.5 -20 90\n2.5 -20 1\n", false, 1.5,
+       std::polar(0.1, 90 * degrees)},
+      {"heading-words.txt", "f_GHz S21_linmag S21_phase_rad\n1.5 0.5 1\n2.5 0.5 1\n", false, 1.5,
+       std::polar(0.5, 1.0)},
+      // An option line says the form whatever a heading after it holds.
+      {"option-heading.txt", "# HZ S MA R 50\nfreq mag phase\n1.5 0.5 90\n2.5 1 2\n", false, 1.5,
+       std::polar(0.5, 90 * degrees)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,7 +84,17 @@ TEST(S21SweepFile, RefusalsNameTheLine) {
       {"word.txt", "1 2 3\n2 x 3\n", "line 2: 'x' is not a number"},
       {"short.txt", "1 2 3\n2 3\n", "line 2: a line of f Re Im needs three numbers"},
       {"falling.txt", "2 2 3\n1 2 3\n", "line 2: the frequencies must rise"},
-      {"option.txt", "# GHZ S RI\n1 2 3\n", "line 1: an option line in a file of f Re Im lines"},
+      {"late-option.txt", "1 2 3\n# GHZ S RI R 50\n2 2 3\n",
+       "line 2: an option line after the data"},
+      {"z-option.txt", "# GHZ Z RI R 50\n1 2 3\n",
+       "line 1: the option line does not give S-parameters"},
+      // A heading that leaves the form open, with values that do not settle it.
+      {"open-db.txt", "freq mag phase\n1 0.5 10\n2 0.5 20\n",
+       "line 1: the heading 'freq mag phase' does not say whether the magnitude is in dB or "
+       "linear"},
+      {"open-rad.txt", "freq dB phase\n1 -3 1\n2 -3 2\n",
+       "does not say whether the phase is in degrees or radians"},
+      {"no-form.txt", "f a b\n1 2 3\n", "names neither Re and Im nor a magnitude and phase"},
       {"partial.s2p", "# GHZ S RI\n1 1 2 3 4\n", "line 2: the last point is incomplete"},
       {"param.s2p", "# GHZ Y RI\n1 1 2 3 4 5 6 7 8\n", "line 1: 'Y' in the option line"},
       {"empty.txt", "! nothing\n", "no data points"},

@@ -210,3 +210,78 @@ TEST(ResultsFormat, FromNameAndExtension) {
 
 }  // namespace
 }  // namespace velor::results
+
+namespace velor::results {
+namespace {
+
+S21Record ANotch() {
+  S21Record r;
+  r.data_set = 3;
+  r.file = "/d/kid.s2p";
+  r.points = 1001;
+  r.frequency_unit = "Hz";
+  r.kind = ResonanceKind::kNotch;
+  S21Fit fit;
+  fit.kind = r.kind;
+  fit.resonance = {5.9e9, 28.0};
+  fit.loaded_q = {9.3e4, 87.0};
+  fit.internal_q = {1.36e5, 153.0};
+  fit.coupling_q = {2.94e5, 216.0};
+  fit.coupling_q_abs = {2.93e5, 214.0};
+  fit.mismatch_angle = {0.079, 6.5e-4};
+  fit.amplitude = {2.06, 1e-4};
+  fit.phase = {-3.0, 0.95};
+  fit.delay = {3.9e-8, 2.6e-11};
+  fit.coupling_1 = {0.5, 0.01};  // not a notch's: never written for one
+  fit.residual = 2.7e-3;
+  r.fit = fit;
+  r.plot_number = 1;
+  return r;
+}
+
+// An S21 run's file has columns of its own; each kind writes the fields it
+// has, and a sweep that could not be fitted its reason with empty results.
+TEST(S21Records, EachKindWritesItsOwnFields) {
+  EXPECT_EQ(CsvHeader(RunRecords::kS21),
+            "record,data_set,file,points,frequency_unit,resonance,FL,QL,Qi,Qc,Qc_abs,phi,K1,K2,"
+            "couplings,amplitude,phase,delay,residual,warnings,fit_failure,plot,sigma_FL,sigma_QL,"
+            "sigma_Qi,sigma_Qc,sigma_Qc_abs,sigma_phi,sigma_K1,sigma_K2,sigma_amplitude,"
+            "sigma_phase,sigma_delay");
+
+  const S21Record notch = ANotch();
+  const auto object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(notch)));
+  EXPECT_EQ(object["record"], "s21");
+  EXPECT_EQ(object["resonance"], "notch");
+  EXPECT_EQ(object["QL"].get<double>(), 9.3e4);
+  EXPECT_EQ(object["sigma_phi"].get<double>(), 6.5e-4);
+  EXPECT_EQ(object["delay"].get<double>(), 3.9e-8);
+  for (const char* absent : {"K1", "K2", "couplings", "sigma_K1", "port", "Q0", "DQL"}) {
+    EXPECT_FALSE(object.contains(absent)) << absent;
+  }
+  EXPECT_TRUE(object["fit_failure"].is_null());
+
+  S21Record transmission = ANotch();
+  transmission.kind = ResonanceKind::kTransmission;
+  transmission.fit->kind = transmission.kind;
+  transmission.fit->coupling_2 = {2.0, 0.02};
+  transmission.fit->couplings_measured = true;
+  const std::string row = CsvRow(FieldsOf(transmission), RunRecords::kS21);
+  // Qc_abs and phi are a notch's: their cells stay empty.
+  EXPECT_NE(row.find(",transmission,5.9e+09,93000,136000,294000,,,0.5,2,S11 and S22,2.06,"),
+            std::string::npos)
+      << row;
+
+  S21Record failed = ANotch();
+  failed.fit.reset();
+  failed.fit_failure = "THE FIT FAILED: THE POINTS LIE ON NO CIRCLE";
+  failed.plot_number = 0;
+  EXPECT_EQ(CsvRow(FieldsOf(failed), RunRecords::kS21),
+            "s21,3,/d/kid.s2p,1001,Hz,notch,,,,,,,,,,,,,,,THE FIT FAILED: THE POINTS LIE ON NO "
+            "CIRCLE,0,,,,,,,,,,,");
+  const auto failed_object = nlohmann::ordered_json::parse(JsonObject(FieldsOf(failed)));
+  EXPECT_TRUE(failed_object["QL"].is_null());
+  EXPECT_FALSE(failed_object.contains("sigma_QL"));
+}
+
+}  // namespace
+}  // namespace velor::results

@@ -1,0 +1,32 @@
+#include "analysis/s21_record.h"
+
+#include <variant>
+
+#include "analysis/s21_fit.h"
+#include "analysis/transmission_couplings.h"
+
+namespace velor {
+
+S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep) {
+  S21Record record;
+  record.kind = kind;
+  record.points = static_cast<int>(sweep.f.size());
+  auto fitted = FitS21(kind, sweep.f, sweep.s21);
+  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) {
+    record.fit_failure = std::string(S21FitFailureText(*failure));
+    return record;
+  }
+  S21Fit& fit = std::get<S21Fit>(fitted);
+  const bool reflections = sweep.s11.size() == sweep.f.size() && sweep.s22.size() == sweep.f.size();
+  if (kind == ResonanceKind::kTransmission && reflections) {
+    TakeCouplingsFromReflections(fit, sweep.f, sweep.s11, sweep.s22);
+  }
+  record.fit = std::move(fit);
+  return record;
+}
+
+std::string CouplingsSource(const S21Fit& fit) {
+  return fit.couplings_measured ? "S11 and S22" : "equal";
+}
+
+}  // namespace velor
