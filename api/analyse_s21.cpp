@@ -1,14 +1,15 @@
 #include <stdexcept>
 #include <string>
-#include <variant>
 
-#include "analysis/s21_fit.h"
+#include "analysis/s21_record.h"
 #include "velor/s21.h"
 
 namespace velor {
 
-S21Results AnalyseS21(std::string_view resonance, std::span<const double> f,
-                      std::span<const std::complex<double>> s21) {
+S21Record S21RecordOf(std::string_view resonance, std::span<const double> f,
+                      std::span<const std::complex<double>> s21,
+                      std::span<const std::complex<double>> s11,
+                      std::span<const std::complex<double>> s22) {
   const std::optional<ResonanceKind> kind = ResonanceKindNamed(resonance);
   if (!kind || *kind == ResonanceKind::kReflection) {
     throw std::invalid_argument("resonance must be 'transmission' or 'notch', not '" +
@@ -17,15 +18,25 @@ S21Results AnalyseS21(std::string_view resonance, std::span<const double> f,
   if (f.size() != s21.size()) {
     throw std::invalid_argument("the frequencies and S21 differ in length");
   }
+  if ((!s11.empty() && s11.size() != f.size()) || (!s22.empty() && s22.size() != f.size())) {
+    throw std::invalid_argument("S11 and S22 must be empty or as long as the frequencies");
+  }
+  return AnalyseS21Sweep(*kind, {f, s21, s11, s22});
+}
+
+S21Results AnalyseS21(std::string_view resonance, std::span<const double> f,
+                      std::span<const std::complex<double>> s21,
+                      std::span<const std::complex<double>> s11,
+                      std::span<const std::complex<double>> s22) {
+  const S21Record record = S21RecordOf(resonance, f, s21, s11, s22);
   S21Results r;
   r.resonance = std::string(resonance);
-  r.points = static_cast<int>(f.size());
-  const auto fitted = FitS21(*kind, f, s21);
-  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) {
-    r.failure = std::string(S21FitFailureText(*failure));
+  r.points = record.points;
+  if (!record.fit) {
+    r.failure = record.fit_failure;
     return r;
   }
-  const S21Fit& fit = std::get<S21Fit>(fitted);
+  const S21Fit& fit = *record.fit;
   auto take = [](const Estimate& e, double& value, double& sigma) {
     value = e.value;
     sigma = e.sigma;
@@ -39,6 +50,11 @@ S21Results AnalyseS21(std::string_view resonance, std::span<const double> f,
   take(fit.amplitude, r.amplitude, r.sigma_amplitude);
   take(fit.phase, r.phase, r.sigma_phase);
   take(fit.delay, r.delay, r.sigma_delay);
+  if (fit.kind == ResonanceKind::kTransmission) {
+    take(fit.coupling_1, r.K1, r.sigma_K1);
+    take(fit.coupling_2, r.K2, r.sigma_K2);
+    r.couplings = CouplingsSource(fit);
+  }
   r.residual = fit.residual;
   return r;
 }

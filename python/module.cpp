@@ -8,6 +8,8 @@
 #include <pybind11/stl.h>
 
 #include <complex>
+#include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,16 +55,23 @@ py::dict RecordDict(const Record& record) {
   return d;
 }
 
-// The attributes of Python's results objects for a kind of record, "port"
-// or "averages", in the order of a results file: those every record has,
-// and those that only a reading beyond the classic fit gives.
+// The attributes of Python's results objects for a kind of record, "port",
+// "averages" or "s21", in the order of a results file: those every record
+// has, and those that only a reading beyond the classic fit gives (for
+// "s21", the 1-sigma values).
 py::tuple AttributeNames(const std::string& kind) {
-  if (kind != "port" && kind != "averages") throw py::value_error("no record kind " + kind);
+  if (kind != "port" && kind != "averages" && kind != "s21") {
+    throw py::value_error("no record kind " + kind);
+  }
   py::list always;
   py::list given;
   for (const velor::results::RecordField& field : velor::results::RecordFields()) {
-    const bool has = kind == "port" ? field.port.value != nullptr : field.averages.value != nullptr;
-    const bool places = kind == "port" ? field.port.places : field.averages.places;
+    const bool has = kind == "port"       ? field.port.value != nullptr
+                     : kind == "averages" ? field.averages.value != nullptr
+                                          : field.s21.value != nullptr;
+    const bool places = kind == "port"       ? field.port.places
+                        : kind == "averages" ? field.averages.places
+                                             : field.s21.places;
     if (!has || places) continue;
     const bool is_given = field.presence == velor::results::Presence::kGiven;
     (is_given ? given : always).append(std::string(field.name));
@@ -140,48 +149,39 @@ py::dict Read(const std::string& path, int input_type, double rc) {
   return d;
 }
 
-// A transmission or notch fit of S21, in double precision throughout.
-py::dict AnalyseS21(
-    const std::string& resonance, const Frequencies& f,
-    const py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>& s21) {
+using ComplexArray = py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
+
+std::span<const std::complex<double>> ComplexSpan(const std::optional<ComplexArray>& array) {
+  if (!array) return {};
+  return {array->data(), static_cast<std::size_t>(array->size())};
+}
+
+// A transmission or notch fit of S21, in double precision throughout; its
+// fields named as in a results file. S11 and S22, when given, are the two
+// ports' reflections for a transmission resonator's couplings.
+py::dict AnalyseS21(const std::string& resonance, const Frequencies& f, const ComplexArray& s21,
+                    const std::optional<ComplexArray>& s11,
+                    const std::optional<ComplexArray>& s22) {
+  for (const auto* array : {&s11, &s22}) {
+    if (*array && ((*array)->ndim() != 1 || (*array)->size() != f.size())) {
+      throw py::value_error(
+          "S11 and S22 must be one-dimensional arrays as long as the frequencies");
+    }
+  }
   if (f.ndim() != 1 || s21.ndim() != 1 || f.size() != s21.size()) {
     throw py::value_error("frequencies and S21 must be one-dimensional arrays of one length");
   }
   const auto n = static_cast<std::size_t>(f.size());
-  velor::S21Results r;
+  velor::S21Record record;
   try {
-    r = velor::AnalyseS21(resonance, std::span<const double>(f.data(), n),
-                          std::span<const std::complex<double>>(s21.data(), n));
+    py::gil_scoped_release unlocked;
+    record = velor::S21RecordOf(resonance, std::span<const double>(f.data(), n),
+                                std::span<const std::complex<double>>(s21.data(), n),
+                                ComplexSpan(s11), ComplexSpan(s22));
   } catch (const std::invalid_argument& e) {
     throw py::value_error(e.what());
   }
-  py::dict d;
-  d["resonance"] = r.resonance;
-  for (auto [name, value] :
-       std::initializer_list<std::pair<const char*, double>>{{"QL", r.QL},
-                                                             {"Qi", r.Qi},
-                                                             {"Qc", r.Qc},
-                                                             {"Qc_abs", r.Qc_abs},
-                                                             {"phi", r.phi},
-                                                             {"FL", r.FL},
-                                                             {"amplitude", r.amplitude},
-                                                             {"phase", r.phase},
-                                                             {"delay", r.delay},
-                                                             {"sigma_QL", r.sigma_QL},
-                                                             {"sigma_Qi", r.sigma_Qi},
-                                                             {"sigma_Qc", r.sigma_Qc},
-                                                             {"sigma_Qc_abs", r.sigma_Qc_abs},
-                                                             {"sigma_phi", r.sigma_phi},
-                                                             {"sigma_FL", r.sigma_FL},
-                                                             {"sigma_amplitude", r.sigma_amplitude},
-                                                             {"sigma_phase", r.sigma_phase},
-                                                             {"sigma_delay", r.sigma_delay},
-                                                             {"residual", r.residual}}) {
-    d[name] = value;
-  }
-  d["points"] = r.points;
-  d["failure"] = r.failure;
-  return d;
+  return RecordDict(record);
 }
 
 }  // namespace
@@ -198,7 +198,8 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("verdict", &velor::FitOptions::verdict);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("impedance"), py::arg("rc"), py::arg("unit"),
         py::arg("options"));
-  m.def("analyse_s21", &AnalyseS21, py::arg("resonance"), py::arg("f"), py::arg("s21"));
+  m.def("analyse_s21", &AnalyseS21, py::arg("resonance"), py::arg("f"), py::arg("s21"),
+        py::arg("s11") = py::none(), py::arg("s22") = py::none());
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));
   m.def("attribute_names", &AttributeNames, py::arg("kind"));
   m.attr("MAX_POINTS") = velor::MaxPoints();

@@ -192,34 +192,48 @@ def _port_arrays(freq, values, two_port):
     return [(f1, values[:, 0]), (f2, values[:, 1])]
 
 
-class S21Results:
-    """A transmission or notch fit: QL, Qi, Qc, Qc_abs, phi, FL, amplitude,
-    phase, delay, each with sigma_<name>; failure is "" when the fit worked."""
+class S21Results(_Record):
+    """A transmission or notch fit, its fields named as in a results file:
+    resonance, FL, QL, Qi, Qc (= 1/Re(1/Qc^)), Qc_abs and phi (notch), K1, K2
+    and couplings (transmission: "S11 and S22" when read from the ports'
+    reflections, "equal" when taken as equal), the environment's amplitude,
+    phase and delay, the residual, and sigma_<name> for each value. failure
+    is "" when the fit worked and says why not otherwise (fit_failure in a
+    results file); the values are then None."""
 
-    def __init__(self, d):
-        self.__dict__.update(d)
+    _fields, _optional_fields = _velor.attribute_names("s21")
+
+    def __init__(self, values):
+        super().__init__(values)
+        self.failure = values.get("fit_failure") or ""
 
     def to_dict(self):
-        return dict(self.__dict__)
+        """The fields the fit gave, named and ordered as in a results file."""
+        return {name: self._values[name] for name in self._fields + self._optional_fields
+                if name in self._values}
 
     def __repr__(self):
         if self.failure:
             return f"S21Results(resonance={self.resonance!r}, failure={self.failure!r})"
+        shown = (f"phi={self.phi:.4g}" if self.resonance == "notch"
+                 else f"K1={self.K1:.6g}, K2={self.K2:.6g}, couplings={self.couplings!r}")
         return (f"S21Results(resonance={self.resonance!r}, FL={self.FL:.9g}, QL={self.QL:.6g}, "
-                f"Qi={self.Qi:.6g}, Qc={self.Qc:.6g}, phi={self.phi:.4g})")
+                f"Qi={self.Qi:.6g}, Qc={self.Qc:.6g}, {shown})")
 
 
-def _analyse_s21(freq, s21, resonance):
+def _analyse_s21(freq, s21, resonance, s11=None, s22=None):
     if resonance not in ("transmission", "notch"):
         raise ValueError(f"resonance must be 'reflection', 'transmission' or 'notch', "
                          f"not {resonance!r}")
+    reflections = [None if s is None else _np.asarray(s, dtype=_np.complex128) for s in (s11, s22)]
     return S21Results(_velor.analyse_s21(resonance, _np.asarray(freq, dtype=_np.float64),
-                                         _np.asarray(s21, dtype=_np.complex128)))
+                                         _np.asarray(s21, dtype=_np.complex128), *reflections))
 
 
 def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="HZ",
             file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
-            statistical_uncertainty=False, verdict=False, resonance="reflection"):
+            statistical_uncertainty=False, verdict=False, resonance="reflection", s11=None,
+            s22=None):
     """Analyses one port, or with two_port=True the two ports of one resonator.
 
     freq: frequencies, in Hz unless frequency_unit names another unit (a
@@ -231,10 +245,12 @@ def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit
     Returns a Results object.
 
     resonance="transmission" or "notch" fits values as S21 instead (the
-    reflection options do not apply) and returns an S21Results object.
+    reflection options do not apply) and returns an S21Results object; for a
+    transmission resonator, s11= and s22= (the reflections at its two ports
+    over the same sweep) give the couplings K1 and K2.
     """
     if resonance != "reflection":
-        return _analyse_s21(freq, values, resonance)
+        return _analyse_s21(freq, values, resonance, s11, s22)
     if kind not in ("s11", "zin"):
         raise ValueError(f"kind must be 's11' or 'zin', not {kind!r}")
     ports = [(f, v, str(file)) for f, v in _port_arrays(freq, values, two_port)]
@@ -250,7 +266,8 @@ def analyse_network(network, two_port=None, resonance="reflection", **options):
     Hz) and `.s` (S-parameters, shape (n, ports, ports)). A one-port network
     gives S11; a network of two or more ports S11 and S22 as the two ports of
     one resonator (two_port=False takes S11 alone). FL is in Hz.
-    resonance="transmission" or "notch" fits S21 of a two-port network."""
+    resonance="transmission" or "notch" fits S21 of a two-port network; a
+    transmission resonator's couplings come from its S11 and S22."""
     f = _np.asarray(network.f, dtype=_np.float64)
     s = _np.asarray(network.s)
     if s.ndim != 3 or s.shape[0] != f.shape[0]:
@@ -258,6 +275,8 @@ def analyse_network(network, two_port=None, resonance="reflection", **options):
     if resonance != "reflection":
         if s.shape[1] < 2:
             raise ValueError(f"resonance={resonance!r} needs a network of two ports (S21)")
+        if resonance == "transmission":
+            return _analyse_s21(f, s[:, 1, 0], resonance, s[:, 0, 0], s[:, 1, 1])
         return _analyse_s21(f, s[:, 1, 0], resonance)
     if two_port is None:
         two_port = s.shape[1] >= 2

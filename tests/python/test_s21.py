@@ -58,3 +58,44 @@ def test_a_sweep_too_short_says_why():
     f, s21 = _notch()
     r = velor.analyse(f[:5], s21[:5], resonance="notch")
     assert "TEN OR MORE POINTS" in r.failure
+
+
+def _two_port(k1=0.4, k2=1.6, q0=2e4, n=801, seed=5):
+    """A transmission resonator with unequal couplings: S11, S21, S22."""
+    d = 1 + k1 + k2
+    ql, fr = q0 / d, 3e9
+    f = np.linspace(fr * (1 - 5 / ql), fr * (1 + 5 / ql), n)
+    lorentz = 1 / (1 + 2j * ql * (f / fr - 1))
+    rng = np.random.default_rng(seed)
+
+    def noisy(z):
+        return z + 1e-3 * (rng.standard_normal(n) + 1j * rng.standard_normal(n))
+
+    return (f, noisy(-0.9 * (1 - 2 * k1 / d * lorentz)), noisy(2 * np.sqrt(k1 * k2) / d * lorentz),
+            noisy(-0.8j * (1 - 2 * k2 / d * lorentz)))
+
+
+def test_fields_are_those_of_the_results_files():
+    f, s21 = _notch()
+    r = velor.analyse(f, s21, resonance="notch")
+    names = list(r.to_dict())
+    assert names[:6] == ["file", "points", "frequency_unit", "resonance", "FL", "QL"]
+    assert "K1" not in names and "couplings" not in names  # a transmission resonator's
+    assert r.to_dict()["fit_failure"] is None and r.failure == ""
+
+
+def test_transmission_couplings_come_from_the_reflections():
+    f, s11, s21, s22 = _two_port()
+    network = _Network(f, s21)
+    network.s[:, 0, 0] = s11
+    network.s[:, 1, 1] = s22
+    r = velor.analyse_network(network, resonance="transmission")
+    assert r.couplings == "S11 and S22"
+    assert r.K1 == pytest.approx(0.4, rel=0.02)
+    assert r.K2 == pytest.approx(1.6, rel=0.02)
+    assert r.Qi == pytest.approx(2e4, rel=0.02)
+    assert r.sigma_K1 > 0
+    # S21 alone: the couplings are taken as equal, and said so.
+    alone = velor.analyse(f, s21, resonance="transmission")
+    assert alone.couplings == "equal"
+    assert alone.K1 == alone.K2
