@@ -171,3 +171,32 @@ def test_a_results_file_that_is_a_measurement_file_is_refused(run_velor, tmp_pat
     assert run.returncode == 2
     assert "the results file data.csv is the measurement file data.csv" in run.stderr
     assert data.read_bytes() == (EXAMPLES / "one_port.s1p").read_bytes()
+
+
+def test_transmission_and_notch_records_fit_the_schema_in_every_form(run_velor, tmp_path):
+    s21 = FIXTURES.parent / "s21"
+    (tmp_path / "few.txt").write_text("1 0.1 0.2\n2 0.2 0.1\n")
+    for kind, files in (("notch", [s21 / "notch.txt", "few.txt"]),
+                        ("transmission", [s21 / "transmission.s2p"])):
+        run = run_velor("--resonance", kind, "--results", "r.jsonl", *files)
+        records = read_jsonl(tmp_path / "r.jsonl")
+        for record in records:
+            validator().validate(record)
+        assert [r["resonance"] for r in records] == [kind] * len(files)
+        assert records[0]["QL"] > 0 and records[0]["sigma_QL"] > 0
+        if kind == "notch":
+            assert run.returncode == 1  # few.txt cannot be fitted
+            assert records[1]["QL"] is None and "TEN OR MORE" in records[1]["fit_failure"]
+            assert "K1" not in records[0]
+        else:
+            assert records[0]["couplings"] == "equal"  # the fixture's S11 and S22 are constant
+            assert "phi" not in records[0]
+        for form in ("csv", "json"):
+            run_velor("--resonance", kind, "--results", "r." + form, *files)
+        assert json.loads((tmp_path / "r.json").read_text()) == records
+        for row, record in zip(read_csv(tmp_path / "r.csv"), records, strict=True):
+            for key, value in record.items():
+                if isinstance(value, float):
+                    assert float(row[key]) == value, key
+                elif value is not None and not isinstance(value, list):
+                    assert row[key] == str(value), key
