@@ -13,8 +13,9 @@ namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kDelaysPerTurn = 20;  // delays tried per turn across the sweep
-constexpr int kGoldenSteps = 30;    // refinement of the best delay on the grid
+constexpr int kDelaysPerTurn = 20;         // delays tried per turn across the sweep
+constexpr int kGoldenSteps = 30;           // refinement of the best delay on the grid
+constexpr std::size_t kDelayPoints = 256;  // points at most that the delay search uses
 
 // The circle scatter of the points with a delay removed, relative to the
 // circle's radius: a spiral made by a wrong delay scatters more.
@@ -95,10 +96,22 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
   return turned;
 }
 
-std::optional<double> EstimateDelay(std::span<const double> f, std::span<const ComplexD> z,
+std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<const ComplexD> all_z,
                                     double f_mid, double turns) {
+  if (all_z.size() < 4) return std::nullopt;
+  // The delay is a start for the model fit, which refines it: every k-th
+  // point, up to kDelayPoints of them, sets it as well at a fraction of the
+  // cost, as long as the resonance keeps points enough across it.
+  std::vector<double> kept_f;
+  std::vector<ComplexD> kept_z;
+  const std::size_t stride = std::max<std::size_t>(1, all_z.size() / kDelayPoints);
+  for (std::size_t i = 0; i < all_z.size(); i += stride) {
+    kept_f.push_back(all_f[i]);
+    kept_z.push_back(all_z[i]);
+  }
+  const std::span<const double> f = kept_f;
+  const std::span<const ComplexD> z = kept_z;
   const std::size_t n = z.size();
-  if (n < 4) return std::nullopt;
   std::vector<double> slopes;
   slopes.reserve(n - 1);
   for (std::size_t i = 0; i + 1 < n; ++i) {

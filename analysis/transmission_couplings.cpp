@@ -23,6 +23,14 @@ std::variant<Estimate, std::string> DiameterOf(const S21Fit& transmission,
   if (std::abs(fit.resonance.value - transmission.resonance.value) > bandwidth) {
     return std::string(name) + "'s resonance lies more than a bandwidth from FL";
   }
+  // Every S-parameter of one resonator shares its loaded Q: a reflection
+  // fitted to another (a constant turned by a delay search into a circle of
+  // its own) shows no resonance of this resonator.
+  const double ql = transmission.loaded_q.value;
+  const double ql_spread = std::hypot(transmission.loaded_q.sigma, fit.loaded_q.sigma);
+  if (std::abs(fit.loaded_q.value - ql) > 0.1 * ql + 5.0 * ql_spread) {
+    return std::string(name) + "'s circle has another loaded Q than S21's";
+  }
   // A circle no larger than its own uncertainty is no resonance either.
   if (!(fit.diameter.value > 3.0 * fit.diameter.sigma)) {
     return std::string(name) + " shows no resonance circle";

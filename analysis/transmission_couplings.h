@@ -16,8 +16,10 @@ namespace velor {
 // detuned point and the line's delay taken out, the mismatch angle beside),
 // which reads d from the shape of each circle alone, so the sweep need not be
 // calibrated. Where a reflection cannot be read (no circle, a resonance more
-// than a bandwidth from FL, diameters that leave no internal loss), the fit
-// keeps its equal couplings and `couplings_note` says why.
+// than a bandwidth from FL or of another loaded Q, diameters that leave no
+// internal loss), the fit keeps its equal couplings and `couplings_note` says
+// why. A reflection whose circle has another loaded Q than S21's (beyond 10 % and
+// five sigma) is taken to show no resonance of this resonator.
 void TakeCouplingsFromReflections(S21Fit& fit, std::span<const double> f,
                                   std::span<const ComplexD> s11, std::span<const ComplexD> s22);
 
