@@ -25,7 +25,9 @@ std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& fi
                                         const std::string& frequency_unit,
                                         const std::string& reading_note) {
   const std::string f_unit = frequency_unit.empty() ? "(FILE UNIT)" : frequency_unit;
-  const std::string t_unit = frequency_unit == "Hz" ? "s" : "(1/FILE UNIT)";
+  const std::string t_unit = frequency_unit == "Hz"   ? "s"
+                             : frequency_unit.empty() ? "(1/FILE UNIT)"
+                                                      : "1/" + frequency_unit;
   std::vector<std::string> lines{
       "",
       Heading(fit.kind),

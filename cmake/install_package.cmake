@@ -14,6 +14,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/analysis/fit_options.h
               ${PROJECT_SOURCE_DIR}/analysis/port_reading.h
               ${PROJECT_SOURCE_DIR}/analysis/port_result.h
               ${PROJECT_SOURCE_DIR}/analysis/results_record.h
+              ${PROJECT_SOURCE_DIR}/analysis/resonance_kind.h
+              ${PROJECT_SOURCE_DIR}/analysis/s21_circle.h
+              ${PROJECT_SOURCE_DIR}/analysis/s21_fit_result.h
+              ${PROJECT_SOURCE_DIR}/analysis/s21_record.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/analysis COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/results/record_fields.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/results COMPONENT library)
