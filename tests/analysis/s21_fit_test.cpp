@@ -61,6 +61,30 @@ TEST(S21Fit, ExactSweepsGiveTheirParametersBack) {
   }
 }
 
+// A sweep far wider than the resonance, whose few points across it are all
+// that tells the delay from a circle: the delay search must keep them.
+TEST(S21Fit, WideSweepsFindTheResonanceInTheirFewPoints) {
+  for (const ResonanceKind kind : {ResonanceKind::kNotch, ResonanceKind::kTransmission}) {
+    for (const double linewidths : {200.0, 2000.0}) {
+      SCOPED_TRACE(ResonanceKindName(kind));
+      SCOPED_TRACE(linewidths);
+      S21Truth t;
+      t.kind = kind;
+      t.points = 10001;
+      t.linewidths = linewidths;
+      t.turns = 3.0;
+      t.phi = kind == ResonanceKind::kNotch ? 0.3 : 0.0;
+      t.snr = 200.0;
+      const testing::S21Sweep sweep = testing::Simulate(t, 5);
+      const auto result = FitS21(t.kind, sweep.f, sweep.s21);
+      ASSERT_TRUE(std::holds_alternative<S21Fit>(result));
+      const S21Fit& fit = std::get<S21Fit>(result);
+      EXPECT_NEAR(fit.loaded_q.value / t.Ql(), 1.0, 5.0 * fit.loaded_q.sigma / t.Ql() + 1e-3);
+      EXPECT_NEAR(fit.resonance.value / t.fr, 1.0, 1e-6);
+    }
+  }
+}
+
 TEST(S21Fit, RefusesWhatCannotBeFitted) {
   const testing::S21Sweep good = testing::Simulate(Exact(ResonanceKind::kNotch, 1e4, 1, 0, 0), 1);
   const std::vector<double> few_f(good.f.begin(), good.f.begin() + 9);
