@@ -15,7 +15,7 @@ namespace velor {
 // statistical 1-sigma, or why there is none, and where it came from.
 struct S21Record {
   int data_set = 0;            // 1, 2, ... in the order of the run's files
-  std::string file;            // the measurement file, as given
+  std::string file;            // absolute path of the measurement file
   int points = 0;              // points fitted
   std::string frequency_unit;  // the unit of FL; empty when the file does not say
   ResonanceKind kind = ResonanceKind::kNotch;

@@ -83,6 +83,7 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
     // standard error.
     const bool records_out = line.results_file == kResultsToStandardOutput;
     std::ostream& window = records_out ? err : out;
+    if (records_out) line.config.text_window_stream = "standard error";
     platform::headless::HeadlessPlatform platform(line.config, window, err);
     const int status = RunS21(line, platform, out, streams.out, err);
     out.flush();

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <variant>
 
+#include "analysis/record_of.h"
 #include "analysis/s21_record.h"
 #include "analysis/s21_report.h"
 #include "input/s21_sweep_file.h"
@@ -60,7 +61,7 @@ int RunS21(const CommandLine& line, platform::headless::HeadlessPlatform& platfo
     const S21SweepData& sweep = std::get<S21SweepData>(read);
     S21Record record = AnalyseS21Sweep(line.resonance, {sweep.f, sweep.s21, sweep.s11, sweep.s22});
     record.data_set = data_set;
-    record.file = file;
+    record.file = AbsolutePath(file);
     record.frequency_unit = sweep.frequency_unit;
     try {
       if (!record.fit) {
