@@ -115,6 +115,8 @@ std::variant<S21SweepData, std::string> ReadS21Sweep(const std::string& path, bo
     const std::int64_t at = source.number();
     if (!data_begun && !line.empty() && line.front() == '"') continue;
     if (const std::size_t bang = line.find('!'); bang != std::string::npos) line.erase(bang);
+    // Commas separate numbers as blanks do, as in a one-port file.
+    std::replace(line.begin(), line.end(), ',', ' ');
     std::istringstream words(line);
     std::string word;
     if (!(words >> word)) continue;

@@ -27,7 +27,8 @@ struct S21SweepData {
 // one-port file does, with comment lines ('!', or a double quote) and an
 // option line, whose data format (RI, MA, DB) and frequency unit (a label
 // only) hold for its lines, or with a heading of columns that says the form
-// ("freq mag phase"; see column_heading.h). '!' starts a comment anywhere.
+// ("freq mag phase"; see column_heading.h). '!' starts a comment anywhere;
+// blanks, tabs and commas separate numbers.
 // The error is a sentence naming the file and, where there is one, the line.
 std::variant<S21SweepData, std::string> ReadS21Sweep(const std::string& path, bool use_s12);
 

@@ -51,7 +51,7 @@ TEST(S21SweepFile, TakesTheRightColumnsInEachForm) {
       // A heading of columns: what it names, or what the values settle (a
       // negative magnitude is in dB, an angle beyond 2 pi in degrees).
       {"heading-ri.txt",
-       "Frequency (Hz), Re(S21), Im(S21)\n1.5 0.25 -0.5\n2.5 1 2\n",
+       "Frequency (Hz), Re(S21), Im(S21)\n1.5,0.25,-0.5\n2.5, 1, 2\n",
        false,
        1.5,
        {0.25, -0.5}},
