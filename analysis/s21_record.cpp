@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "analysis/s21_fit.h"
+#include "analysis/s21_verdict.h"
 #include "analysis/transmission_couplings.h"
 
 namespace velor {
@@ -21,6 +22,7 @@ S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep) {
   if (kind == ResonanceKind::kTransmission && reflections) {
     TakeCouplingsFromReflections(fit, sweep.f, sweep.s11, sweep.s22);
   }
+  record.warnings = S21Verdict(fit, sweep.f, sweep.s21);
   record.fit = std::move(fit);
   return record;
 }

@@ -19,10 +19,10 @@ struct S21Record {
   int points = 0;              // points fitted
   std::string frequency_unit;  // the unit of FL; empty when the file does not say
   ResonanceKind kind = ResonanceKind::kNotch;
-  std::optional<S21Fit> fit;  // none when the sweep could not be fitted
-  std::string fit_failure;    // empty when it was
-  int plot_number = 0;        // 0 when no plot was drawn
-  std::vector<std::string> warnings;
+  std::optional<S21Fit> fit;          // none when the sweep could not be fitted
+  std::string fit_failure;            // empty when it was
+  int plot_number = 0;                // 0 when no plot was drawn
+  std::vector<std::string> warnings;  // the verdict's (s21_verdict.h), as the report prints them
 };
 
 // The sweep of one resonator: S21 at rising frequencies and, from a
@@ -34,8 +34,9 @@ struct S21SweepSpans {
   std::span<const ComplexD> s22;
 };
 
-// Fits the sweep as the kind asks. A transmission resonator's couplings come
-// from S11 and S22 when both are given, otherwise they are taken as equal.
+// Fits the sweep as the kind asks and gives the verdict on the fit. A
+// transmission resonator's couplings come from S11 and S22 when both are
+// given, otherwise they are taken as equal.
 S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep);
 
 // How a transmission fit read its couplings, for the report and the results

@@ -70,8 +70,9 @@ int RunS21(const CommandLine& line, platform::headless::HeadlessPlatform& platfo
         }
         status = 1;
       } else {
-        const std::vector<std::string> lines =
+        std::vector<std::string> lines =
             S21ReportLines(*record.fit, file, sweep.frequency_unit, sweep.reading_note);
+        lines.insert(lines.end(), record.warnings.begin(), record.warnings.end());
         for (const std::string& text : lines) platform.WriteTextLine(text);
         DrawS21Circle(platform, ++unit, *record.fit, sweep.f, sweep.s21, lines);
         if (line.config.write_plots) record.plot_number = unit;

@@ -1,0 +1,79 @@
+#include "analysis/s21_verdict.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "analysis/verdict.h"
+
+namespace velor {
+namespace {
+
+// Four significant digits: "0.01234", "1.234E+05".
+std::string Short(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4G", value);
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f,
+                                    std::span<const ComplexD> s21) {
+  std::vector<std::string> warnings;
+  const double fl = fit.resonance.value;
+  const double ql = fit.loaded_q.value;
+  if (f.empty() || !std::isfinite(fl) || !(ql > 0.0)) return warnings;
+  const std::string name = fit.kind == ResonanceKind::kNotch ? "NOTCH FIT" : "TRANSMISSION FIT";
+  auto warn = [&](const std::string& what) {
+    warnings.push_back(" WARNING (" + name + "): " + what);
+  };
+
+  if (fl < f.front() || fl > f.back()) {
+    warn("THE RESONANCE (FL = " + Short(fl) + ") LIES OUTSIDE THE SWEEP (" + Short(f.front()) +
+         " TO " + Short(f.back()) +
+         "): RESULTS NOT RELIABLE. MEASURE A WIDER SWEEP ABOUT THE RESONANCE");
+  }
+  const double half_width = fl / (2.0 * ql);
+  int within = 0;
+  for (const double fi : f) within += std::abs(fi - fl) <= 2.0 * half_width ? 1 : 0;
+  if (within < kFewestBandwidthPoints) {
+    warn("ONLY " + std::to_string(within) +
+         " POINTS LIE WITHIN ONE LOADED BANDWIDTH OF FL: RESULTS NOT RELIABLE. MEASURE MORE "
+         "POINTS ACROSS THE RESONANCE (A NARROWER SWEEP)");
+  }
+
+  std::vector<Complex32> points;
+  points.reserve(s21.size());
+  for (const ComplexD z : s21) {
+    points.push_back({static_cast<float>(z.real()), static_cast<float>(z.imag())});
+  }
+  const double noise = NoiseLevel(f, points);
+  if (fit.residual > kResidualFloor * fit.amplitude.value &&
+      fit.residual > kResidualToNoiseLimit * noise) {
+    warn("THE RESIDUALS (" + Short(fit.residual) + ") ARE " + Short(fit.residual / noise) +
+         " TIMES THE NOISE (" + Short(noise) +
+         "): THE MODEL DOES NOT FIT (A BACKGROUND THAT IS NOT FLAT, A SECOND RESONANCE, A "
+         "RESONANCE THAT MOVED DURING THE SWEEP?)");
+  }
+
+  const double qi = fit.internal_q.value;
+  if (!(qi > 0.0)) {
+    warn(
+        "Qi (" + Short(qi) +
+        ") IS NOT POSITIVE: THE CIRCLE IS LARGER THAN THE RESONATOR'S COUPLING ALLOWS (A "
+        "REFLECTION READ AS " +
+        (fit.kind == ResonanceKind::kNotch ? std::string("A NOTCH") : std::string("TRANSMISSION")) +
+        ", OR AN UNCALIBRATED PEAK?)");
+  } else if (std::isfinite(qi)) {
+    const double r_ql = fit.loaded_q.sigma / ql;
+    const double r_qi = fit.internal_q.sigma / qi;
+    if (r_ql > kLargestRelativeSigma || r_qi > kLargestRelativeSigma) {
+      warn("THE RESONANCE CIRCLE IS SMALL FOR THE NOISE (" + Short(fit.residual) +
+           "): QL UNCERTAIN BY " + Short(100.0 * r_ql) + " %, Qi BY " + Short(100.0 * r_qi) +
+           " %. AVERAGE MORE SWEEPS, OR MEASURE MORE POINTS ACROSS THE RESONANCE");
+    }
+  }
+  return warnings;
+}
+
+}  // namespace velor
