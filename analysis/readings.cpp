@@ -68,8 +68,8 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
   if (refine) {
     const auto n = static_cast<std::size_t>(results.N);
     fit = RefineCircle(std::span<const double>(work.F.data() + 1, n),
-                       std::span<const Complex32>(results.W.data() + 1, n), read.model,
-                       options.line_length);
+                       std::span<const std::complex<double>>(work.full_values.data() + 1, n),
+                       read.model, options.line_length);
     reading.refine_failed = !fit;
   }
   if (fit) {

@@ -75,7 +75,8 @@ struct RealComplex {
 
 class Problem {
  public:
-  Problem(std::span<const double> f, std::span<const Complex32> w, const CircleModel& start, int n)
+  Problem(std::span<const double> f, std::span<const std::complex<double>> w,
+          const CircleModel& start, int n)
       : f_(f), w_(w), start_(start), scaling_(start, n), n_(n), weights_(f.size()) {}
 
   const Scaling& scaling() const { return scaling_; }
@@ -107,7 +108,7 @@ class Problem {
       const RealComplex E = m.tau == 0.0 ? RealComplex{1.0, 0.0}
                                          : RealComplex{std::cos(m.tau * v), std::sin(m.tau * v)};
       const RealComplex model = E * circle;
-      const RealComplex r{w_[i].re - model.re, w_[i].im - model.im};
+      const RealComplex r{w_[i].real() - model.re, w_[i].imag() - model.im};
       const double p = weights_[i];
       const double r2 = r.re * r.re + r.im * r.im;
       sums.cost += p * r2;
@@ -159,7 +160,7 @@ class Problem {
 
  private:
   std::span<const double> f_;
-  std::span<const Complex32> w_;
+  std::span<const std::complex<double>> w_;
   CircleModel start_;
   Scaling scaling_;
   int n_;
@@ -170,7 +171,8 @@ bool AllFinite(const Vector& v) { return v.allFinite(); }
 
 // The circle of a linear fit of W(u) = (A1 u + A2) / (1 + A3 u) to the points
 // turned back by the line's phase tau (u - start.u0); nothing when singular.
-std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<const Complex32> w,
+std::optional<CircleModel> LinearCircle(std::span<const double> f,
+                                        std::span<const std::complex<double>> w,
                                         const CircleModel& start, double tau) {
   using CMatrix = Eigen::Matrix3cd;
   using CVector = Eigen::Vector3cd;
@@ -179,7 +181,7 @@ std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<con
   const double scale = std::abs(start.g);
   for (std::size_t i = 0; i < f.size(); ++i) {
     const double u = start.NormalisedFrequency(f[i]) - start.u0;
-    const Cx wi = Cx(w[i].re, w[i].im) * std::polar(1.0, -tau * u);
+    const Cx wi = w[i] * std::polar(1.0, -tau * u);
     const double x = scale * u;
     // The weight of the classic fit's first pass, in loaded half-bandwidths.
     const double p = 1.0 / ((std::norm(wi) + 1.0) * x * x + 1.0);
@@ -204,21 +206,23 @@ std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<con
 
 // The plain sum |w - S|^2 of a model: weights from the model would favour
 // a model that weighs everything down.
-double Cost(std::span<const double> f, std::span<const Complex32> w, const CircleModel& m) {
+double Cost(std::span<const double> f, std::span<const std::complex<double>> w,
+            const CircleModel& m) {
   double cost = 0.0;
-  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(Cx(w[i].re, w[i].im) - m.At(f[i]));
+  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(w[i] - m.At(f[i]));
   return cost;
 }
 
 }  // namespace
 
-double SweepPhaseSlope(std::span<const double> f, std::span<const Complex32> w, double fref) {
+double SweepPhaseSlope(std::span<const double> f, std::span<const std::complex<double>> w,
+                       double fref) {
   std::vector<double> slopes;
   slopes.reserve(f.size());
   for (std::size_t i = 1; i < f.size(); ++i) {
     const double du = 2.0 * (f[i] - f[i - 1]) / fref;
-    const Cx a(w[i - 1].re, w[i - 1].im);
-    const Cx b(w[i].re, w[i].im);
+    const Cx a = w[i - 1];
+    const Cx b = w[i];
     if (du == 0.0 || std::abs(a) == 0.0 || std::abs(b) == 0.0) continue;
     slopes.push_back(std::arg(b * std::conj(a)) / du);
   }
@@ -238,12 +242,12 @@ namespace {
 // either way about the sweep's own slope; the scan looks at about 150
 // points spread over the sweep, enough to place the slope for the full fit
 // that follows.
-CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
+CircleModel LineStart(std::span<const double> f, std::span<const std::complex<double>> w,
                       const CircleModel& start) {
   constexpr std::size_t kScanPoints = 150;
   const std::size_t stride = std::max<std::size_t>(1, f.size() / kScanPoints);
   std::vector<double> scan_f;
-  std::vector<Complex32> scan_w;
+  std::vector<std::complex<double>> scan_w;
   for (std::size_t i = 0; i < f.size(); i += stride) {
     scan_f.push_back(f[i]);
     scan_w.push_back(w[i]);
@@ -307,7 +311,8 @@ bool Minimise(const Problem& problem, Vector& q, int& iterations) {
 
 }  // namespace
 
-std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
+std::optional<RefinedFit> RefineCircle(std::span<const double> f,
+                                       std::span<const std::complex<double>> w,
                                        const CircleModel& start, bool fit_line_length) {
   const int n = fit_line_length ? 7 : 6;
   const auto points = static_cast<int>(f.size());
@@ -339,7 +344,7 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
 }
 
 std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const double> f,
-                                                           std::span<const Complex32> w,
+                                                           std::span<const std::complex<double>> w,
                                                            const CircleModel& model,
                                                            bool with_line_length, double sigma) {
   const int n = with_line_length ? 7 : 6;
