@@ -99,14 +99,19 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     results.LOSSY = 0;
   }
   if (fit || options.line_loss) {
-    const ReadingValues values = ValuesOf(read.model, read.choice);
+    // A refined fit's values with their second-order bias taken off: that of
+    // the parameters, then that of the values' curvature in them.
+    const ReadingValues values =
+        fit ? ValuesLessCurvatureBias(MovedBy(read.model, -fit->bias), fit->covariance,
+                                      fit->parameters, read.choice)
+            : ValuesOf(read.model, read.choice);
     if (fit) {
       reading.FL = values.FL;
       reading.QL = values.QL;
     }
     reading.K = values.K;
     reading.KS = values.KS;
-    reading.Q0 = (1.0 + values.K) * reading.QL;
+    reading.Q0 = fit ? values.Q0 : (1.0 + values.K) * reading.QL;
     results.FL[iport] = static_cast<float>(reading.FL);
     results.QL[iport] = static_cast<float>(reading.QL);
     results.K[iport] = static_cast<float>(reading.K);

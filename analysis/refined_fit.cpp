@@ -1,10 +1,13 @@
 #include "analysis/refined_fit.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/LU>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "analysis/reading_values.h"
 
 namespace velor {
 namespace {
@@ -311,6 +314,57 @@ bool Minimise(const Problem& problem, Vector& q, int& iterations) {
 
 }  // namespace
 
+namespace {
+
+// Box's bias of non-linear least squares: -1/2 (J'J)^-1 J' v with
+// v_i = tr(H_i covariance), H_i the model's second derivatives at point i.
+// v comes from second differences along the columns of the covariance's
+// square root, J' v as the gradient of a problem whose points lie v off
+// the model.
+Eigen::Matrix<double, 7, 1> ParameterBias(std::span<const double> f, const CircleModel& model,
+                                          const Eigen::Matrix<double, 7, 7>& covariance, int n) {
+  Eigen::Matrix<double, 7, 1> bias = Eigen::Matrix<double, 7, 1>::Zero();
+  const Matrix sigma = covariance.topLeftCorner(n, n);
+  const Eigen::LLT<Matrix> root(sigma);
+  if (root.info() != Eigen::Success) return bias;
+  const Matrix L = root.matrixL();
+  constexpr double t = 0.1;  // a tenth of a standard deviation: local, above rounding
+  std::vector<CircleModel> up;
+  std::vector<CircleModel> down;
+  for (int k = 0; k < n; ++k) {
+    Eigen::Matrix<double, 7, 1> shift = Eigen::Matrix<double, 7, 1>::Zero();
+    shift.head(n) = t * L.col(k);
+    up.push_back(MovedBy(model, shift));
+    down.push_back(MovedBy(model, -shift));
+  }
+  std::vector<Cx> off_model(f.size());
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const Cx centre = model.At(f[i]);
+    Cx v = 0.0;
+    for (int k = 0; k < n; ++k) v += up[k].At(f[i]) + down[k].At(f[i]) - 2.0 * centre;
+    off_model[i] = centre + v / (t * t);
+  }
+  Problem problem(f, off_model, model, n);
+  problem.SetEqualWeights();
+  const Vector q = ToScaled(model, problem.scaling());
+  const Sums sums = problem.Evaluate(q, true);
+  const Eigen::FullPivLU<Matrix> lu(sums.H);
+  if (!lu.isInvertible()) return bias;
+  const Vector scaled = -0.5 * lu.solve(sums.gradient);
+  bias.head(n) = scaled.cwiseProduct(problem.scaling().s);
+  // Second order is small beside the scatter; a larger bias says the
+  // expansion does not hold, and none is taken off.
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(bias(k)) ||
+        std::abs(bias(k)) > kLargestSecondOrderBias * std::sqrt(sigma(k, k))) {
+      return Eigen::Matrix<double, 7, 1>::Zero();
+    }
+  }
+  return bias;
+}
+
+}  // namespace
+
 std::optional<RefinedFit> RefineCircle(std::span<const double> f,
                                        std::span<const std::complex<double>> w,
                                        const CircleModel& start, bool fit_line_length) {
@@ -340,6 +394,7 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f,
   fit.covariance.topLeftCorner(n, n) = s.asDiagonal() * (s2 * Hinv) * s.asDiagonal();
   fit.residual = std::sqrt(s2);
   if (!fit.covariance.allFinite() || !std::isfinite(fit.model.g)) return std::nullopt;
+  fit.bias = ParameterBias(f, fit.model, fit.covariance, n);
   return fit;
 }
 

@@ -21,6 +21,10 @@ struct RefinedFit {
   // Covariance of (re SD, im SD, re B, im B, g, u0[, tau]), scaled by the
   // residual; the unused row and column of a 6-term fit are 0.
   Eigen::Matrix<double, 7, 7> covariance = Eigen::Matrix<double, 7, 7>::Zero();
+  // The parameters' bias of second order in the noise, in the covariance's
+  // order: the model's curvature makes the least-squares estimate miss the
+  // truth on average by about this much (0 when it cannot be told).
+  Eigen::Matrix<double, 7, 1> bias = Eigen::Matrix<double, 7, 1>::Zero();
 };
 
 // Minimises sum |w_i - S(f_i)|^2 over the model's parameters, starting from
