@@ -75,6 +75,9 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
   if (fit) {
     read.model = fit->model;
     read.parameters = fit->parameters;
+    if (fit->residual > 0.0) {
+      read.normal_inverse = fit->covariance / (fit->residual * fit->residual);
+    }
     reading.refined = true;
     reading.residual = fit->residual;
     reading.line_length = options.line_length;

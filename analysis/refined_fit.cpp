@@ -320,20 +320,31 @@ namespace {
 // v_i = tr(H_i covariance), H_i the model's second derivatives at point i.
 // v comes from second differences along the columns of the covariance's
 // square root, J' v as the gradient of a problem whose points lie v off
-// the model.
+// the model. SD and B enter the model linearly: with g, u0 (and tau) first,
+// the square root's later columns move SD and B alone, where the model has
+// no curvature, so only the first columns are needed.
 Eigen::Matrix<double, 7, 1> ParameterBias(std::span<const double> f, const CircleModel& model,
                                           const Eigen::Matrix<double, 7, 7>& covariance, int n) {
   Eigen::Matrix<double, 7, 1> bias = Eigen::Matrix<double, 7, 1>::Zero();
   const Matrix sigma = covariance.topLeftCorner(n, n);
-  const Eigen::LLT<Matrix> root(sigma);
+  // The order g, u0[, tau], re SD, im SD, re B, im B.
+  const int curved = n - 4;
+  std::vector<int> order;
+  for (int k = 4; k < n; ++k) order.push_back(k);
+  for (int k = 0; k < 4; ++k) order.push_back(k);
+  Matrix reordered(n, n);
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) reordered(a, b) = sigma(order[a], order[b]);
+  }
+  const Eigen::LLT<Matrix> root(reordered);
   if (root.info() != Eigen::Success) return bias;
   const Matrix L = root.matrixL();
   constexpr double t = 0.1;  // a tenth of a standard deviation: local, above rounding
   std::vector<CircleModel> up;
   std::vector<CircleModel> down;
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < curved; ++k) {
     Eigen::Matrix<double, 7, 1> shift = Eigen::Matrix<double, 7, 1>::Zero();
-    shift.head(n) = t * L.col(k);
+    for (int a = 0; a < n; ++a) shift(order[a]) = t * L(a, k);
     up.push_back(MovedBy(model, shift));
     down.push_back(MovedBy(model, -shift));
   }
@@ -341,7 +352,7 @@ Eigen::Matrix<double, 7, 1> ParameterBias(std::span<const double> f, const Circl
   for (std::size_t i = 0; i < f.size(); ++i) {
     const Cx centre = model.At(f[i]);
     Cx v = 0.0;
-    for (int k = 0; k < n; ++k) v += up[k].At(f[i]) + down[k].At(f[i]) - 2.0 * centre;
+    for (int k = 0; k < curved; ++k) v += up[k].At(f[i]) + down[k].At(f[i]) - 2.0 * centre;
     off_model[i] = centre + v / (t * t);
   }
   Problem problem(f, off_model, model, n);

@@ -117,7 +117,9 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
 
   if (noise > 0.0) {
     const auto covariance =
-        ModelCovariance(in.f, in.w, in.read.model, in.read.parameters == 7, noise);
+        in.read.normal_inverse
+            ? std::optional<Eigen::Matrix<double, 7, 7>>(noise * noise * *in.read.normal_inverse)
+            : ModelCovariance(in.f, in.w, in.read.model, in.read.parameters == 7, noise);
     if (covariance) {
       const ReadingSigmas s =
           SigmasOf(in.read.model, *covariance, in.read.parameters, in.read.choice);
