@@ -42,12 +42,7 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
          "POINTS ACROSS THE RESONANCE (A NARROWER SWEEP)");
   }
 
-  std::vector<Complex32> points;
-  points.reserve(s21.size());
-  for (const ComplexD z : s21) {
-    points.push_back({static_cast<float>(z.real()), static_cast<float>(z.imag())});
-  }
-  const double noise = NoiseLevel(f, points);
+  const double noise = NoiseLevel(f, s21);
   if (fit.residual > kResidualFloor * fit.amplitude.value &&
       fit.residual > kResidualToNoiseLimit * noise) {
     warn("THE RESIDUALS (" + Short(fit.residual) + ") ARE " + Short(fit.residual / noise) +
