@@ -30,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velor::S21SweepData& sweep = std::get<velor::S21SweepData>(read);
   velor::fuzz::Check(!sweep.f.empty() && sweep.s21.size() == sweep.f.size(),
                      "a sweep without points, or S21 not one per frequency");
-  velor::fuzz::Check(sweep.s11.empty() || (sweep.s11.size() == sweep.f.size() &&
-                                           sweep.s22.size() == sweep.f.size()),
+  velor::fuzz::Check(sweep.s11.empty() ||
+                         (sweep.s11.size() == sweep.f.size() && sweep.s22.size() == sweep.f.size()),
                      "S11 and S22 not one per frequency");
   for (std::size_t i = 1; i < sweep.f.size(); ++i) {
     velor::fuzz::Check(sweep.f[i] > sweep.f[i - 1], "frequencies that do not rise");
   }
-  const velor::ResonanceKind kind = (choice & 4) != 0 ? velor::ResonanceKind::kTransmission
-                                                      : velor::ResonanceKind::kNotch;
+  const velor::ResonanceKind kind =
+      (choice & 4) != 0 ? velor::ResonanceKind::kTransmission : velor::ResonanceKind::kNotch;
   const velor::S21Record record =
       velor::AnalyseS21Sweep(kind, {sweep.f, sweep.s21, sweep.s11, sweep.s22});
   if (!record.fit) {
