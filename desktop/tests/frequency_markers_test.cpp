@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -18,9 +24,12 @@
 #include "desktop/plot_readout.h"
 #include "desktop/plot_view.h"
 #include "desktop/qt_platform.h"
+#include "modal_driver.h"
 
 namespace velor::qt {
 namespace {
+
+using testing::ModalDriver;
 
 constexpr int kPoints = 201;
 
@@ -223,14 +232,44 @@ TEST_F(FrequencyMarkersTest, MarkersPlacedOnEitherViewAreSharedAndListedWithThei
   EXPECT_EQ(markers().rowCount(), 0);
 }
 
-TEST_F(FrequencyMarkersTest, SavingTheFrequencyViewWritesItAtTheChartsSize) {
+TEST_F(FrequencyMarkersTest, SavingFromTheFrequencyTabWritesThatViewAtTheChartsSize) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
   panel->setCurrentWidget(frequency);
-  EXPECT_TRUE(panel->showing_frequency());
-  const platform::PlotWindow picture = frequency->Render(1600, 900);
-  EXPECT_EQ(picture.title(), "PLOT 10 against frequency");
-  const std::string svg = platform::RenderSvg(picture);
-  EXPECT_NE(svg.find(">Phase of S11 (deg)<"), std::string::npos);
-  EXPECT_NE(svg.find("width=\"1600\" height=\"900\""), std::string::npos);
+  ASSERT_TRUE(panel->showing_frequency());
+  for (const auto& [format, name] :
+       {std::pair{PlotFormat::kSvg, "f.svg"}, std::pair{PlotFormat::kPng, "f.png"},
+        std::pair{PlotFormat::kPdf, "f.pdf"}}) {
+    SCOPED_TRACE(name);
+    ModalDriver driver;
+    driver.Expect<QFileDialog>("save", [&](QFileDialog& dialog) {
+      // The name proposed is the view's own.
+      EXPECT_TRUE(dialog.selectedFiles().value(0).contains("plot-10-frequency."));
+      dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+          ->setText(folder.filePath(QString::fromLatin1(name)));
+      static_cast<QDialog&>(dialog).accept();
+    });
+    panel->SaveAs(format);
+    EXPECT_TRUE(driver.done());
+  }
+  QFile svg(folder.filePath("f.svg"));
+  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+  const QByteArray text = svg.readAll();
+  EXPECT_TRUE(text.contains("<title>PLOT 10 against frequency</title>"));
+  EXPECT_TRUE(text.contains("width=\"1600\" height=\"900\""));
+  EXPECT_TRUE(text.contains(">Phase of S11 (deg)<"));
+  const QImage png(folder.filePath("f.png"));
+  EXPECT_EQ(png.size(), QSize(1600, 900));
+  EXPECT_GT(QFileInfo(folder.filePath("f.pdf")).size(), 1000);
+
+  // The Smith chart tab saves the chart, as before.
+  panel->setCurrentWidget(chart);
+  ModalDriver driver;
+  driver.Type(folder.filePath("c.svg").toStdString());
+  panel->SaveAs(PlotFormat::kSvg);
+  QFile chart_svg(folder.filePath("c.svg"));
+  ASSERT_TRUE(chart_svg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(chart_svg.readAll().toStdString(), platform::RenderSvg(chart->window()));
 }
 
 }  // namespace
