@@ -30,7 +30,7 @@ void PlotPanel::SetTrace(PortTrace trace) {
   frequency_->SetTitle(chart_->Title());
   frequency_->SetTrace(trace);
   chart_->SetTrace(std::move(trace));
-  if (indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("&Frequency"));
+  if (indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("Fre&quency"));
 }
 
 void PlotPanel::SaveAs(PlotFormat format) {

@@ -121,7 +121,7 @@ class FrequencyMarkersTest : public ::testing::Test {
 
 TEST_F(FrequencyMarkersTest, TheFrequencyViewZoomsAboutTheCursorPansAndGoesBackAndForward) {
   ASSERT_EQ(panel->count(), 2);
-  EXPECT_EQ(panel->tabText(1), "&Frequency");
+  EXPECT_EQ(panel->tabText(1), "Fre&quency");  // Alt+F is the File menu's
   ASSERT_TRUE(frequency->trace().has_value());
   const FrequencySpan whole = frequency->span();
   EXPECT_NEAR(whole.low, 4.9896, 1e-9);
