@@ -283,7 +283,7 @@ PlotView& FrameWindow::OpenPlot(int unit) {
       // The first marker of the session brings the table out.
       markers_placed_ = true;
       markers_->show();
-      resizeDocks({markers_}, {width() / 3}, Qt::Horizontal);
+      resizeDocks({markers_}, {width() * 2 / 5}, Qt::Horizontal);
     }
     ShowActiveMarkers();
   });

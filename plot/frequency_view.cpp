@@ -428,17 +428,17 @@ class FrequencyPicture {
       canvas_.DashedVertical(panel.X(f), panel.box.top, panel.box.bottom, kResonance);
     }
     if (labelled) {
-      canvas_.Text(x + 4, panel.box.bottom - line() - 2, "FL", font(), kResonance);
-      // The bandwidth as a bracket across the top, named when there is room.
+      // The bandwidth as a bracket across the top, named when there is
+      // room; FL named just below it, clear of a dip's markers.
       const double low = panel.X(trace_.FL - half);
       const double high = panel.X(trace_.FL + half);
       const double y = std::round(panel.box.top + line() + 6);
       canvas_.Line(low, y, high, y, kResonance);
       for (double end : {low, high}) canvas_.Line(end, y - 4, end, y + 4, kResonance);
-      if (high - low > 4 * font()) {
-        canvas_.Text((low + high) / 2, panel.box.top + 3, "FL/QL", font(), kResonance,
-                     Canvas::Align::kCentre);
+      if (high - low > 8 * font()) {
+        canvas_.Text(low + 4, panel.box.top + 3, "FL/QL", font(), kResonance);
       }
+      canvas_.Text(x + 4, y + 4, "FL", font(), kResonance);
     }
     canvas_.Unclip();
   }
