@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +23,11 @@ struct AnalysisWork {
   // MakeRoomForPoints).
   std::vector<double> F = std::vector<double>(1);        // frequencies, unit of the data file
   std::vector<Complex32> Z = std::vector<Complex32>(1);  // normalised frequencies (imaginary 0)
-  double F0 = 0.0;                                       // resonant frequency estimate
+  // The points' values in double precision, numbered as results.W: the
+  // file's own digits when the port holds them, else W's values. The
+  // readings beyond the classic fit take these.
+  std::vector<std::complex<double>> full_values = std::vector<std::complex<double>>(1);
+  double F0 = 0.0;    // resonant frequency estimate
   float WMIN = 0.0F;  // running minimum of |W| in the start search
   std::int32_t ITER = 0;
   std::int32_t NITER = 0;

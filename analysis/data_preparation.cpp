@@ -18,9 +18,13 @@ void CopyPortData(const MeasurementSet& port, AnalysisResults& results, Analysis
   MakeRoomForPoints(work.F, results.N);
   MakeRoomForPoints(work.Z, results.N);
   MakeRoomForPoints(work.P, results.N);
+  MakeRoomForPoints(work.full_values, results.N);
+  const bool full = port.HasFullValues(results.N);
   for (int i = 1; i <= results.N; ++i) {
     work.F[i] = port.FREQ[i];
     results.W[i] = {port.DATARE[i], port.DATAIM[i]};
+    work.full_values[i] =
+        full ? port.full_values[i] : std::complex<double>(port.DATARE[i], port.DATAIM[i]);
   }
 }
 
@@ -30,6 +34,8 @@ void ConvertImpedances(AnalysisContext& ctx) {
   for (int i = 1; i <= ctx.results.N; ++i) {
     const Complex32 w = ctx.results.W[i];
     ctx.results.W[i] = Div(Complex32{w.re - RC, w.im}, Complex32{w.re + RC, w.im});
+    const std::complex<double> z = ctx.work.full_values[i];
+    ctx.work.full_values[i] = (z - static_cast<double>(RC)) / (z + static_cast<double>(RC));
   }
   text::WriteFreeForm(ctx.window, {std::string_view("iport= "), std::int32_t{ctx.work.iport}});
   text::WriteFreeForm(ctx.window, {std::string_view("data converted from Zin to S11")});

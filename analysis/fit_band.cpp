@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numeric>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 struct Sweep {
   std::vector<double> f;
   std::vector<Complex32> w;
+  std::vector<std::complex<double>> full;  // w in double precision
 };
 
 Sweep SaveSweep(const AnalysisResults& results, const AnalysisWork& work) {
@@ -24,6 +26,7 @@ Sweep SaveSweep(const AnalysisResults& results, const AnalysisWork& work) {
   for (int i = 1; i <= results.N; ++i) {
     sweep.f.push_back(work.F[i]);
     sweep.w.push_back(results.W[i]);
+    sweep.full.push_back(work.full_values[i]);
   }
   return sweep;
 }
@@ -36,6 +39,7 @@ void LoadPoints(const Sweep& sweep, const std::vector<int>& chosen, double F0,
   for (std::size_t k = 0; k < chosen.size(); ++k) {
     work.F[k + 1] = sweep.f[chosen[k]];
     results.W[k + 1] = sweep.w[chosen[k]];
+    work.full_values[k + 1] = sweep.full[chosen[k]];
   }
   work.F0 = F0;
   results.FL[work.iport] = static_cast<float>(F0);

@@ -1,5 +1,6 @@
 #include "analysis/reading_values.h"
 
+#include <Eigen/Cholesky>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,6 +86,57 @@ ReadingSigmas SigmasOf(const CircleModel& model, const Eigen::Matrix<double, 7, 
     sigma[v] = std::sqrt(std::max(variance, 0.0));
   }
   return {sigma[0], sigma[1], sigma[2], sigma[3]};
+}
+
+CircleModel MovedBy(const CircleModel& model, const Eigen::Matrix<double, 7, 1>& shift) {
+  CircleModel m = model;
+  m.SD += std::complex<double>(shift(0), shift(1));
+  m.B += std::complex<double>(shift(2), shift(3));
+  m.g += shift(4);
+  m.u0 += shift(5);
+  m.tau += shift(6);
+  return m;
+}
+
+ReadingValues ValuesLessCurvatureBias(const CircleModel& model,
+                                      const Eigen::Matrix<double, 7, 7>& covariance, int parameters,
+                                      const CouplingChoice& choice) {
+  const ReadingValues v = ValuesOf(model, choice);
+  const Eigen::MatrixXd sigma = covariance.topLeftCorner(parameters, parameters);
+  const Eigen::LLT<Eigen::MatrixXd> root(sigma);
+  if (root.info() != Eigen::Success) return v;
+  const Eigen::MatrixXd L = root.matrixL();
+  // A tenth of a standard deviation along each direction: far enough for
+  // the differences to stand above rounding, near enough to stay local.
+  constexpr double t = 0.1;
+  const auto as_array = [](const ReadingValues& r) {
+    return std::array<double, 5>{r.FL, r.QL, r.K, r.KS, r.Q0};
+  };
+  std::array<double, 5> value = as_array(v);
+  std::array<double, 5> curvature{};
+  std::array<double, 5> variance{};
+  for (int k = 0; k < parameters; ++k) {
+    Eigen::Matrix<double, 7, 1> shift = Eigen::Matrix<double, 7, 1>::Zero();
+    shift.head(parameters) = t * L.col(k);
+    const std::array<double, 5> up = as_array(ValuesOf(MovedBy(model, shift), choice));
+    const std::array<double, 5> down = as_array(ValuesOf(MovedBy(model, -shift), choice));
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      curvature[i] += up[i] + down[i] - 2.0 * value[i];
+      const double slope = (up[i] - down[i]) / (2.0 * t);
+      variance[i] += slope * slope;
+    }
+  }
+  // A bias of second order is small beside the value's own scatter (found
+  // from the same differences); a larger one says the value is not smooth on
+  // the scale of the scatter, or the differences drown in rounding, and the
+  // value stays.
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const double bias = curvature[i] * 0.5 / (t * t);
+    if (std::isfinite(bias) && std::abs(bias) <= kLargestSecondOrderBias * std::sqrt(variance[i])) {
+      value[i] -= bias;
+    }
+  }
+  return {value[0], value[1], value[2], value[3], value[4]};
 }
 
 }  // namespace velor

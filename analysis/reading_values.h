@@ -39,4 +39,21 @@ struct ReadingSigmas {
 ReadingSigmas SigmasOf(const CircleModel& model, const Eigen::Matrix<double, 7, 7>& covariance,
                        int parameters, const CouplingChoice& choice);
 
+// The model with its parameters (in the covariance's order) moved by `shift`.
+CircleModel MovedBy(const CircleModel& model, const Eigen::Matrix<double, 7, 1>& shift);
+
+// The values of a fitted model less the bias that the scatter of its
+// parameters gives them through their curvature: E[v(p)] exceeds v(E[p]) by
+// 1/2 tr(v'' covariance) to second order, found here by second differences
+// along the covariance's square root. A value keeps its own when the
+// covariance has no square root, or its bias is not finite or exceeds
+// kLargestSecondOrderBias of its standard deviation.
+// The largest second-order bias taken off, in standard deviations of the
+// value: beyond it the value is not smooth on the scale of its scatter.
+inline constexpr double kLargestSecondOrderBias = 0.5;
+
+ReadingValues ValuesLessCurvatureBias(const CircleModel& model,
+                                      const Eigen::Matrix<double, 7, 7>& covariance, int parameters,
+                                      const CouplingChoice& choice);
+
 }  // namespace velor

@@ -68,13 +68,16 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
   if (refine) {
     const auto n = static_cast<std::size_t>(results.N);
     fit = RefineCircle(std::span<const double>(work.F.data() + 1, n),
-                       std::span<const Complex32>(results.W.data() + 1, n), read.model,
-                       options.line_length);
+                       std::span<const std::complex<double>>(work.full_values.data() + 1, n),
+                       read.model, options.line_length);
     reading.refine_failed = !fit;
   }
   if (fit) {
     read.model = fit->model;
     read.parameters = fit->parameters;
+    if (fit->residual > 0.0) {
+      read.normal_inverse = fit->covariance / (fit->residual * fit->residual);
+    }
     reading.refined = true;
     reading.residual = fit->residual;
     reading.line_length = options.line_length;
@@ -99,14 +102,19 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     results.LOSSY = 0;
   }
   if (fit || options.line_loss) {
-    const ReadingValues values = ValuesOf(read.model, read.choice);
+    // A refined fit's values with their second-order bias taken off: that of
+    // the parameters, then that of the values' curvature in them.
+    const ReadingValues values =
+        fit ? ValuesLessCurvatureBias(MovedBy(read.model, -fit->bias), fit->covariance,
+                                      fit->parameters, read.choice)
+            : ValuesOf(read.model, read.choice);
     if (fit) {
       reading.FL = values.FL;
       reading.QL = values.QL;
     }
     reading.K = values.K;
     reading.KS = values.KS;
-    reading.Q0 = (1.0 + values.K) * reading.QL;
+    reading.Q0 = fit ? values.Q0 : (1.0 + values.K) * reading.QL;
     results.FL[iport] = static_cast<float>(reading.FL);
     results.QL[iport] = static_cast<float>(reading.QL);
     results.K[iport] = static_cast<float>(reading.K);

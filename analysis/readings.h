@@ -1,5 +1,8 @@
 #pragma once
 
+#include <Eigen/Core>
+#include <optional>
+
 #include "analysis/analysis_context.h"
 #include "analysis/circle_model.h"
 #include "analysis/fit_band.h"
@@ -13,6 +16,9 @@ struct ReadModel {
   CircleModel model;
   int parameters = 6;  // 7 with the line's phase slope
   CouplingChoice choice;
+  // The refined fit's (J'J)^-1 at the model, in the covariance's order, so
+  // the verdict need not form it again; absent for the classic circle.
+  std::optional<Eigen::Matrix<double, 7, 7>> normal_inverse;
 };
 
 // The coupling decision's threshold: a lossless coupling's detuned point

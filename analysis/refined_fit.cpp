@@ -1,10 +1,13 @@
 #include "analysis/refined_fit.h"
 
+#include <Eigen/Cholesky>
 #include <Eigen/LU>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include "analysis/reading_values.h"
 
 namespace velor {
 namespace {
@@ -75,7 +78,8 @@ struct RealComplex {
 
 class Problem {
  public:
-  Problem(std::span<const double> f, std::span<const Complex32> w, const CircleModel& start, int n)
+  Problem(std::span<const double> f, std::span<const std::complex<double>> w,
+          const CircleModel& start, int n)
       : f_(f), w_(w), start_(start), scaling_(start, n), n_(n), weights_(f.size()) {}
 
   const Scaling& scaling() const { return scaling_; }
@@ -107,7 +111,7 @@ class Problem {
       const RealComplex E = m.tau == 0.0 ? RealComplex{1.0, 0.0}
                                          : RealComplex{std::cos(m.tau * v), std::sin(m.tau * v)};
       const RealComplex model = E * circle;
-      const RealComplex r{w_[i].re - model.re, w_[i].im - model.im};
+      const RealComplex r{w_[i].real() - model.re, w_[i].imag() - model.im};
       const double p = weights_[i];
       const double r2 = r.re * r.re + r.im * r.im;
       sums.cost += p * r2;
@@ -159,7 +163,7 @@ class Problem {
 
  private:
   std::span<const double> f_;
-  std::span<const Complex32> w_;
+  std::span<const std::complex<double>> w_;
   CircleModel start_;
   Scaling scaling_;
   int n_;
@@ -170,7 +174,8 @@ bool AllFinite(const Vector& v) { return v.allFinite(); }
 
 // The circle of a linear fit of W(u) = (A1 u + A2) / (1 + A3 u) to the points
 // turned back by the line's phase tau (u - start.u0); nothing when singular.
-std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<const Complex32> w,
+std::optional<CircleModel> LinearCircle(std::span<const double> f,
+                                        std::span<const std::complex<double>> w,
                                         const CircleModel& start, double tau) {
   using CMatrix = Eigen::Matrix3cd;
   using CVector = Eigen::Vector3cd;
@@ -179,7 +184,7 @@ std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<con
   const double scale = std::abs(start.g);
   for (std::size_t i = 0; i < f.size(); ++i) {
     const double u = start.NormalisedFrequency(f[i]) - start.u0;
-    const Cx wi = Cx(w[i].re, w[i].im) * std::polar(1.0, -tau * u);
+    const Cx wi = w[i] * std::polar(1.0, -tau * u);
     const double x = scale * u;
     // The weight of the classic fit's first pass, in loaded half-bandwidths.
     const double p = 1.0 / ((std::norm(wi) + 1.0) * x * x + 1.0);
@@ -204,21 +209,23 @@ std::optional<CircleModel> LinearCircle(std::span<const double> f, std::span<con
 
 // The plain sum |w - S|^2 of a model: weights from the model would favour
 // a model that weighs everything down.
-double Cost(std::span<const double> f, std::span<const Complex32> w, const CircleModel& m) {
+double Cost(std::span<const double> f, std::span<const std::complex<double>> w,
+            const CircleModel& m) {
   double cost = 0.0;
-  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(Cx(w[i].re, w[i].im) - m.At(f[i]));
+  for (std::size_t i = 0; i < f.size(); ++i) cost += std::norm(w[i] - m.At(f[i]));
   return cost;
 }
 
 }  // namespace
 
-double SweepPhaseSlope(std::span<const double> f, std::span<const Complex32> w, double fref) {
+double SweepPhaseSlope(std::span<const double> f, std::span<const std::complex<double>> w,
+                       double fref) {
   std::vector<double> slopes;
   slopes.reserve(f.size());
   for (std::size_t i = 1; i < f.size(); ++i) {
     const double du = 2.0 * (f[i] - f[i - 1]) / fref;
-    const Cx a(w[i - 1].re, w[i - 1].im);
-    const Cx b(w[i].re, w[i].im);
+    const Cx a = w[i - 1];
+    const Cx b = w[i];
     if (du == 0.0 || std::abs(a) == 0.0 || std::abs(b) == 0.0) continue;
     slopes.push_back(std::arg(b * std::conj(a)) / du);
   }
@@ -238,12 +245,12 @@ namespace {
 // either way about the sweep's own slope; the scan looks at about 150
 // points spread over the sweep, enough to place the slope for the full fit
 // that follows.
-CircleModel LineStart(std::span<const double> f, std::span<const Complex32> w,
+CircleModel LineStart(std::span<const double> f, std::span<const std::complex<double>> w,
                       const CircleModel& start) {
   constexpr std::size_t kScanPoints = 150;
   const std::size_t stride = std::max<std::size_t>(1, f.size() / kScanPoints);
   std::vector<double> scan_f;
-  std::vector<Complex32> scan_w;
+  std::vector<std::complex<double>> scan_w;
   for (std::size_t i = 0; i < f.size(); i += stride) {
     scan_f.push_back(f[i]);
     scan_w.push_back(w[i]);
@@ -307,7 +314,70 @@ bool Minimise(const Problem& problem, Vector& q, int& iterations) {
 
 }  // namespace
 
-std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
+namespace {
+
+// Box's bias of non-linear least squares: -1/2 (J'J)^-1 J' v with
+// v_i = tr(H_i covariance), H_i the model's second derivatives at point i.
+// v comes from second differences along the columns of the covariance's
+// square root, J' v as the gradient of a problem whose points lie v off
+// the model. SD and B enter the model linearly: with g, u0 (and tau) first,
+// the square root's later columns move SD and B alone, where the model has
+// no curvature, so only the first columns are needed.
+Eigen::Matrix<double, 7, 1> ParameterBias(std::span<const double> f, const CircleModel& model,
+                                          const Eigen::Matrix<double, 7, 7>& covariance, int n) {
+  Eigen::Matrix<double, 7, 1> bias = Eigen::Matrix<double, 7, 1>::Zero();
+  const Matrix sigma = covariance.topLeftCorner(n, n);
+  // The order g, u0[, tau], re SD, im SD, re B, im B.
+  const int curved = n - 4;
+  std::vector<int> order;
+  for (int k = 4; k < n; ++k) order.push_back(k);
+  for (int k = 0; k < 4; ++k) order.push_back(k);
+  Matrix reordered(n, n);
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) reordered(a, b) = sigma(order[a], order[b]);
+  }
+  const Eigen::LLT<Matrix> root(reordered);
+  if (root.info() != Eigen::Success) return bias;
+  const Matrix L = root.matrixL();
+  constexpr double t = 0.1;  // a tenth of a standard deviation: local, above rounding
+  std::vector<CircleModel> up;
+  std::vector<CircleModel> down;
+  for (int k = 0; k < curved; ++k) {
+    Eigen::Matrix<double, 7, 1> shift = Eigen::Matrix<double, 7, 1>::Zero();
+    for (int a = 0; a < n; ++a) shift(order[a]) = t * L(a, k);
+    up.push_back(MovedBy(model, shift));
+    down.push_back(MovedBy(model, -shift));
+  }
+  std::vector<Cx> off_model(f.size());
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const Cx centre = model.At(f[i]);
+    Cx v = 0.0;
+    for (int k = 0; k < curved; ++k) v += up[k].At(f[i]) + down[k].At(f[i]) - 2.0 * centre;
+    off_model[i] = centre + v / (t * t);
+  }
+  Problem problem(f, off_model, model, n);
+  problem.SetEqualWeights();
+  const Vector q = ToScaled(model, problem.scaling());
+  const Sums sums = problem.Evaluate(q, true);
+  const Eigen::FullPivLU<Matrix> lu(sums.H);
+  if (!lu.isInvertible()) return bias;
+  const Vector scaled = -0.5 * lu.solve(sums.gradient);
+  bias.head(n) = scaled.cwiseProduct(problem.scaling().s);
+  // Second order is small beside the scatter; a larger bias says the
+  // expansion does not hold, and none is taken off.
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(bias(k)) ||
+        std::abs(bias(k)) > kLargestSecondOrderBias * std::sqrt(sigma(k, k))) {
+      return Eigen::Matrix<double, 7, 1>::Zero();
+    }
+  }
+  return bias;
+}
+
+}  // namespace
+
+std::optional<RefinedFit> RefineCircle(std::span<const double> f,
+                                       std::span<const std::complex<double>> w,
                                        const CircleModel& start, bool fit_line_length) {
   const int n = fit_line_length ? 7 : 6;
   const auto points = static_cast<int>(f.size());
@@ -335,11 +405,12 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
   fit.covariance.topLeftCorner(n, n) = s.asDiagonal() * (s2 * Hinv) * s.asDiagonal();
   fit.residual = std::sqrt(s2);
   if (!fit.covariance.allFinite() || !std::isfinite(fit.model.g)) return std::nullopt;
+  fit.bias = ParameterBias(f, fit.model, fit.covariance, n);
   return fit;
 }
 
 std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const double> f,
-                                                           std::span<const Complex32> w,
+                                                           std::span<const std::complex<double>> w,
                                                            const CircleModel& model,
                                                            bool with_line_length, double sigma) {
   const int n = with_line_length ? 7 : 6;

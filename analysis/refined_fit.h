@@ -21,6 +21,10 @@ struct RefinedFit {
   // Covariance of (re SD, im SD, re B, im B, g, u0[, tau]), scaled by the
   // residual; the unused row and column of a 6-term fit are 0.
   Eigen::Matrix<double, 7, 7> covariance = Eigen::Matrix<double, 7, 7>::Zero();
+  // The parameters' bias of second order in the noise, in the covariance's
+  // order: the model's curvature makes the least-squares estimate miss the
+  // truth on average by about this much (0 when it cannot be told).
+  Eigen::Matrix<double, 7, 1> bias = Eigen::Matrix<double, 7, 1>::Zero();
 };
 
 // Minimises sum |w_i - S(f_i)|^2 over the model's parameters, starting from
@@ -30,7 +34,8 @@ struct RefinedFit {
 // (its start found from the sweep as a whole), otherwise it stays at
 // start.tau. Nothing when the points cannot determine the parameters (too
 // few, or a singular or non-finite system).
-std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<const Complex32> w,
+std::optional<RefinedFit> RefineCircle(std::span<const double> f,
+                                       std::span<const std::complex<double>> w,
                                        const CircleModel& start, bool fit_line_length);
 
 // The covariance of the least-squares estimate of `model`'s parameters at
@@ -38,12 +43,13 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
 // of each point (in the order of RefinedFit::covariance). Nothing when the
 // points cannot determine the parameters.
 std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const double> f,
-                                                           std::span<const Complex32> w,
+                                                           std::span<const std::complex<double>> w,
                                                            const CircleModel& model,
                                                            bool with_line_length, double sigma);
 
 // The line's phase slope (radians per unit of u = 2 (f - fref) / fref) seen
 // across the whole sweep: the median phase step between neighbouring points.
-double SweepPhaseSlope(std::span<const double> f, std::span<const Complex32> w, double fref);
+double SweepPhaseSlope(std::span<const double> f, std::span<const std::complex<double>> w,
+                       double fref);
 
 }  // namespace velor

@@ -27,6 +27,20 @@ struct PortRecord {
   PortReading reading;
 };
 
+// The two-port averages formed from the readings beyond the classic fit, in
+// double precision; `used` is false when the ports were not read with one.
+struct ReadingAverages {
+  bool used = false;
+  double QL = 0.0;
+  double DQL = 0.0;
+  double Q0 = 0.0;
+  double DQ0 = 0.0;
+  double K1 = 0.0;
+  double DK1 = 0.0;
+  double K2 = 0.0;
+  double DK2 = 0.0;
+};
+
 // The two-port averages of one data set.
 struct AveragesRecord {
   int data_set = 0;
@@ -40,6 +54,8 @@ struct AveragesRecord {
   float K2 = 0.0F;
   float DK2 = 0.0F;
   std::vector<std::string> warnings;
+  // The same averages of the readings, in full precision, when used.
+  ReadingAverages reading;
 };
 
 // Told of each record as soon as it is complete: after each port's analysis,

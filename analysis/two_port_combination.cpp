@@ -13,46 +13,65 @@
 
 namespace velor {
 
+namespace {
+
+// The combination's formulas in the precision T: single for the classic
+// averages (the operations in their classic order, so the same bits), double
+// for those of a reading.
+template <typename T>
+ReadingAverages Combine(T QL1, T QL2, T DQL1, T DQL2, T K1, T K2, T DK1, T DK2,
+                        AnalysisWork* work) {
+  const T one = 1;
+  const T DQL1_2 = DQL1 * DQL1;
+  const T DQL2_2 = DQL2 * DQL2;
+  const T QLAV = (DQL1_2 * QL2 + DQL2_2 * QL1) / (DQL2_2 + DQL1_2);
+  const T WQL1 = one / (DQL1 * DQL1);
+  const T WQL2 = one / (DQL2 * DQL2);
+  const T spread2 = QL2 - QLAV;
+  const T spread1 = QL1 - QLAV;
+  const T DQLAV = std::sqrt((spread2 * spread2 * WQL2 + spread1 * spread1 * WQL1) / (WQL2 + WQL1));
+
+  const T D1 = one - K2 * K1;
+  const T D4 = (D1 * D1) * (D1 * D1);
+  const T K1p1_2 = (K1 + one) * (K1 + one);
+  const T K2p1_2 = (K2 + one) * (K2 + one);
+  const T DK1_2 = DK1 * DK1;
+  const T DK2_2 = DK2 * DK2;
+  const T VK1 = K2p1_2 * DK1_2 / D4 + K1p1_2 * (K1 * K1) * DK2_2 / D4;
+  const T VK2 = K2p1_2 * (K2 * K2) * DK1_2 / D4 + K1p1_2 * DK2_2 / D4;
+  const T K1C = (K2 + one) * K1 / D1;
+  const T K2C = (K1 + one) * K2 / D1;
+
+  const T sum = K2C + K1C + one;
+  const T Q0AV = (K1C + one + K2C) * QLAV;
+  const T DQ0AV = std::sqrt((VK2 + VK1) * (QLAV * QLAV) + (DQLAV * DQLAV) * (sum * sum));
+  if (work != nullptr) {
+    work->QLAV = static_cast<float>(QLAV);
+    work->DQLAV = static_cast<float>(DQLAV);
+    work->K1C = static_cast<float>(K1C);
+    work->K2C = static_cast<float>(K2C);
+    work->DK1C = static_cast<float>(std::sqrt(VK1));
+    work->DK2C = static_cast<float>(std::sqrt(VK2));
+    work->Q0AV = static_cast<float>(Q0AV);
+    work->DQ0AV = static_cast<float>(DQ0AV);
+  }
+  return {true, QLAV, DQLAV, Q0AV, DQ0AV, K1C, std::sqrt(VK1), K2C, std::sqrt(VK2)};
+}
+
+}  // namespace
+
 void CombinePorts(const AnalysisResults& results, AnalysisWork& work) {
-  const float QL1 = results.QL[1];
-  const float QL2 = results.QL[2];
-  const float DQL1 = results.DQL[1];
-  const float DQL2 = results.DQL[2];
-  const float K1 = results.K[1];
-  const float K2 = results.K[2];
-  const float DK1 = results.DK[1];
-  const float DK2 = results.DK[2];
+  Combine(results.QL[1], results.QL[2], results.DQL[1], results.DQL[2], results.K[1], results.K[2],
+          results.DK[1], results.DK[2], &work);
+}
 
-  const float DQL1_2 = DQL1 * DQL1;
-  const float DQL2_2 = DQL2 * DQL2;
-  const float QLAV = (DQL1_2 * QL2 + DQL2_2 * QL1) / (DQL2_2 + DQL1_2);
-  const float WQL1 = 1.0F / (DQL1 * DQL1);
-  const float WQL2 = 1.0F / (DQL2 * DQL2);
-  const float spread2 = QL2 - QLAV;
-  const float spread1 = QL1 - QLAV;
-  const float DQLAV =
-      std::sqrt((spread2 * spread2 * WQL2 + spread1 * spread1 * WQL1) / (WQL2 + WQL1));
-
-  const float D1 = 1.0F - K2 * K1;
-  const float D4 = (D1 * D1) * (D1 * D1);
-  const float K1p1_2 = (K1 + 1.0F) * (K1 + 1.0F);
-  const float K2p1_2 = (K2 + 1.0F) * (K2 + 1.0F);
-  const float DK1_2 = DK1 * DK1;
-  const float DK2_2 = DK2 * DK2;
-  const float VK1 = K2p1_2 * DK1_2 / D4 + K1p1_2 * (K1 * K1) * DK2_2 / D4;
-  const float VK2 = K2p1_2 * (K2 * K2) * DK1_2 / D4 + K1p1_2 * DK2_2 / D4;
-  const float K1C = (K2 + 1.0F) * K1 / D1;
-  const float K2C = (K1 + 1.0F) * K2 / D1;
-
-  const float sum = K2C + K1C + 1.0F;
-  work.QLAV = QLAV;
-  work.DQLAV = DQLAV;
-  work.K1C = K1C;
-  work.K2C = K2C;
-  work.DK1C = std::sqrt(VK1);
-  work.DK2C = std::sqrt(VK2);
-  work.Q0AV = (K1C + 1.0F + K2C) * QLAV;
-  work.DQ0AV = std::sqrt((VK2 + VK1) * (QLAV * QLAV) + (DQLAV * DQLAV) * (sum * sum));
+ReadingAverages CombineReadings(const AnalysisResults& results) {
+  const PortReading& r1 = results.reading[1];
+  const PortReading& r2 = results.reading[2];
+  if (!r1.used || !r2.used) return {};
+  // The readings' QL and K; the error bounds are the classic ones.
+  return Combine<double>(r1.QL, r2.QL, results.DQL[1], results.DQL[2], r1.K, r2.K, results.DK[1],
+                         results.DK[2], nullptr);
 }
 
 void WriteAverages(AnalysisContext& ctx) {

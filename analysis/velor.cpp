@@ -31,7 +31,7 @@ void AddVerdict(const AnalysisContext& ctx, const ReadModel& read,
   const MeasurementSet& port = ctx.data.PORTDATA[static_cast<std::size_t>(ctx.work.iport)];
   const auto n = static_cast<std::size_t>(results.N);
   VerdictInput input{std::span<const double>(ctx.work.F.data() + 1, n),
-                     std::span<const Complex32>(results.W.data() + 1, n),
+                     std::span<const std::complex<double>>(ctx.work.full_values.data() + 1, n),
                      0.0,
                      0.0,
                      read,
@@ -123,6 +123,7 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
     WriteAverages(ctx);
     if (records.observer != nullptr) {
       AveragesRecord record = AveragesRecordOf(work, data, records.data_set);
+      record.reading = CombineReadings(results);
       for (const ResultWarning& warning : NonPhysicalAverageWarnings(results, work)) {
         record.warnings.push_back(warning.text);
       }

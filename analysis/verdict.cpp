@@ -28,7 +28,7 @@ PortWarning VerdictWarning(const std::string& reading, const std::string& what) 
 double RmsResidual(const VerdictInput& in) {
   double sum = 0.0;
   for (std::size_t i = 0; i < in.f.size(); ++i) {
-    sum += std::norm(Cx(in.w[i].re, in.w[i].im) - in.read.model.At(in.f[i]));
+    sum += std::norm(in.w[i] - in.read.model.At(in.f[i]));
   }
   const double freedom = 2.0 * static_cast<double>(in.f.size()) - in.read.parameters;
   return freedom > 0.0 ? std::sqrt(sum / freedom) : 0.0;
@@ -36,7 +36,7 @@ double RmsResidual(const VerdictInput& in) {
 
 }  // namespace
 
-double NoiseLevel(std::span<const double> f, std::span<const Complex32> w) {
+double NoiseLevel(std::span<const double> f, std::span<const std::complex<double>> w) {
   std::vector<double> squares;
   for (std::size_t i = 1; i + 1 < f.size(); ++i) {
     const double h0 = f[i] - f[i - 1];
@@ -45,9 +45,9 @@ double NoiseLevel(std::span<const double> f, std::span<const Complex32> w) {
     // The second difference of a straight line is 0; for noise of standard
     // deviation s on each coordinate its variance is s^2 times `gain`.
     const double m = 0.5 * (h0 + h1);
-    const Cx a(w[i - 1].re, w[i - 1].im);
-    const Cx b(w[i].re, w[i].im);
-    const Cx c(w[i + 1].re, w[i + 1].im);
+    const Cx a = w[i - 1];
+    const Cx b = w[i];
+    const Cx c = w[i + 1];
     const Cx d = (h1 * a + h0 * c - (h0 + h1) * b) / m;
     const double gain = (h0 * h0 + h1 * h1 + (h0 + h1) * (h0 + h1)) / (m * m);
     squares.push_back(std::norm(d) / gain);
@@ -117,7 +117,9 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
 
   if (noise > 0.0) {
     const auto covariance =
-        ModelCovariance(in.f, in.w, in.read.model, in.read.parameters == 7, noise);
+        in.read.normal_inverse
+            ? std::optional<Eigen::Matrix<double, 7, 7>>(noise * noise * *in.read.normal_inverse)
+            : ModelCovariance(in.f, in.w, in.read.model, in.read.parameters == 7, noise);
     if (covariance) {
       const ReadingSigmas s =
           SigmasOf(in.read.model, *covariance, in.read.parameters, in.read.choice);

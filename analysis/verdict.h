@@ -12,12 +12,12 @@ namespace velor {
 
 // The points a reading was fitted to and the sweep they came from.
 struct VerdictInput {
-  std::span<const double> f;     // the fitted points' frequencies
-  std::span<const Complex32> w;  // and values
-  double sweep_low = 0.0;        // the whole sweep's lowest frequency
-  double sweep_high = 0.0;       // and highest
-  ReadModel read;                // the model the results were read from
-  std::string reading;           // the reading's name, "CLASSIC FIT", "REFINED FIT", ...
+  std::span<const double> f;                // the fitted points' frequencies
+  std::span<const std::complex<double>> w;  // and values, in double precision
+  double sweep_low = 0.0;                   // the whole sweep's lowest frequency
+  double sweep_high = 0.0;                  // and highest
+  ReadModel read;                           // the model the results were read from
+  std::string reading;                      // the reading's name, "CLASSIC FIT", "REFINED FIT", ...
 };
 
 // The limits of the verdict.
@@ -32,7 +32,7 @@ inline constexpr double kClassicBiasPerNoise = 22.0;
 // The noise on one coordinate of a point, from the second differences of
 // neighbouring points (their median, so the few within a resonance hardly
 // count).
-double NoiseLevel(std::span<const double> f, std::span<const Complex32> w);
+double NoiseLevel(std::span<const double> f, std::span<const std::complex<double>> w);
 
 // The verdict on one reading: residuals far above the noise (a model that
 // does not fit), the resonance outside or at the edge of the sweep, too few

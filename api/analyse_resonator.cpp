@@ -28,6 +28,42 @@ std::string NumberText(double value) {
   return text.str();
 }
 
+void CheckPort(const Measurement& m) {
+  if (m.frequencies.size() != m.values.size()) {
+    throw std::invalid_argument(
+        "frequencies and values must be of one length (an entry per "
+        "point), not " +
+        std::to_string(m.frequencies.size()) + " and " + std::to_string(m.values.size()));
+  }
+  if (!m.full_values.empty() && m.full_values.size() != m.values.size()) {
+    throw std::invalid_argument("full_values must be empty or of the length of values (" +
+                                std::to_string(m.values.size()) + "), not " +
+                                std::to_string(m.full_values.size()));
+  }
+  if (m.frequencies.size() > static_cast<std::size_t>(MAXPOINTS)) {
+    throw std::invalid_argument("frequencies hold " + std::to_string(m.frequencies.size()) +
+                                " points; the analysis holds at most " + std::to_string(MAXPOINTS));
+  }
+  for (std::size_t i = 0; i < m.frequencies.size(); ++i) {
+    if (!std::isfinite(m.frequencies[i])) {
+      throw std::invalid_argument("frequencies must be finite numbers, not " +
+                                  NumberText(m.frequencies[i]) + " (point " +
+                                  std::to_string(i + 1) + ")");
+    }
+  }
+  if (m.kind != ValueKind::kReflection && m.kind != ValueKind::kImpedance) {
+    throw std::invalid_argument("kind must be ValueKind::kReflection or kImpedance, not " +
+                                std::to_string(static_cast<int>(m.kind)));
+  }
+  CheckReferenceImpedance(m.reference_impedance);
+  if (m.frequency_unit.size() > 3) {
+    throw std::invalid_argument(
+        "frequency_unit holds at most 3 characters (a label such as "
+        "GHZ), not '" +
+        m.frequency_unit.substr(0, 20) + (m.frequency_unit.size() > 20 ? "...'" : "'"));
+  }
+}
+
 void Check(std::span<const Measurement> ports, const FitOptions& options) {
   if (!(options.fit_band == 0.0 || (std::isfinite(options.fit_band) && options.fit_band > 0.0))) {
     throw std::invalid_argument(
@@ -36,30 +72,12 @@ void Check(std::span<const Measurement> ports, const FitOptions& options) {
         NumberText(options.fit_band));
   }
   if (ports.empty() || ports.size() > 2) {
-    throw std::invalid_argument("a resonator has one or two ports, not " +
+    throw std::invalid_argument("ports must be one or two measurements of one resonator, not " +
                                 std::to_string(ports.size()));
   }
-  for (const Measurement& m : ports) {
-    if (m.frequencies.size() != m.values.size()) {
-      throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
-                                  " frequencies but " + std::to_string(m.values.size()) +
-                                  " values");
-    }
-    CheckReferenceImpedance(m.reference_impedance);
-    if (m.frequency_unit.size() > 3) {
-      throw std::invalid_argument(
-          "frequency_unit holds at most 3 characters (a label such as "
-          "GHZ), not '" +
-          m.frequency_unit.substr(0, 20) + (m.frequency_unit.size() > 20 ? "...'" : "'"));
-    }
-    if (m.frequencies.size() > static_cast<std::size_t>(MAXPOINTS)) {
-      throw std::invalid_argument("a port has " + std::to_string(m.frequencies.size()) +
-                                  " points; the analysis holds at most " +
-                                  std::to_string(MAXPOINTS));
-    }
-  }
+  for (const Measurement& m : ports) CheckPort(m);
   if (ports.size() == 2 && ports[0].kind != ports[1].kind) {
-    throw std::invalid_argument("the two ports hold different kinds of values");
+    throw std::invalid_argument("kind must be the same for both ports");
   }
 }
 
@@ -70,6 +88,10 @@ void Fill(MeasurementSet& set, const Measurement& m) {
     set.FREQ[i + 1] = m.frequencies[i];
     set.DATARE[i + 1] = m.values[i].real();
     set.DATAIM[i + 1] = m.values[i].imag();
+  }
+  set.full_values.assign(1, {});
+  for (std::size_t i = 0; i < m.full_values.size(); ++i) {
+    set.StoreFullValue(static_cast<int>(i + 1), m.full_values[i]);
   }
   set.path = m.file;
 }

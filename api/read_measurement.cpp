@@ -45,6 +45,9 @@ Measurement PortOf(const MeasurementData& data, int iport, InputType type,
     m.values.emplace_back(set.DATARE[static_cast<std::size_t>(i)],
                           set.DATAIM[static_cast<std::size_t>(i)]);
   }
+  if (set.HasFullValues(set.NPOINTS)) {
+    m.full_values.assign(set.full_values.begin() + 1, set.full_values.begin() + 1 + set.NPOINTS);
+  }
   const bool impedance = type == InputType::kImpedance || type == InputType::kLotus;
   m.kind = impedance ? ValueKind::kImpedance : ValueKind::kReflection;
   m.frequency_unit = std::string(data.FUNIT.trimmed());

@@ -1,6 +1,6 @@
-// The readings beyond the classic fit on one 1601-point port, each beside
-// the classic analysis of the same port: each should stay within ten times
-// the classic time.
+// The readings beyond the classic fit on one port of 101, 1601 and 10 001
+// points, each beside the classic analysis of the same port: the refined
+// fit should stay within five times the classic time, the others within ten.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,13 +20,13 @@ class DroppedLines final : public velor::text::LineSink {
 };
 
 // A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-2 loaded
-// bandwidths, seen through a line of -3 dB, with noise of 0.005.
-std::unique_ptr<velor::ProgramState> Port1601() {
+// bandwidths, seen through a line of -3 dB, with noise of 0.005; its values
+// in double precision too, as a file's digits give them to the readings.
+std::unique_ptr<velor::ProgramState> Port(int kPoints) {
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.ONEPORT = true;
   state->settings.INPUTTYPE = 1;
   velor::MeasurementSet& port = state->measurement.PORTDATA[1];
-  constexpr int kPoints = 1601;
   port.NPOINTS = kPoints;
   port.MakeRoom(kPoints);
   const double fL = 9.3;
@@ -43,15 +43,18 @@ std::unique_ptr<velor::ProgramState> Port1601() {
     const double im = -0.6 * x / den;
     const double c = 0.7 * std::cos(0.5);
     const double s = 0.7 * std::sin(0.5);
+    const double w_re = re * c - im * s + noise(generator);
+    const double w_im = re * s + im * c + noise(generator);
     port.FREQ[i] = f;
-    port.DATARE[i] = static_cast<float>(re * c - im * s + noise(generator));
-    port.DATAIM[i] = static_cast<float>(re * s + im * c + noise(generator));
+    port.DATARE[i] = static_cast<float>(w_re);
+    port.DATAIM[i] = static_cast<float>(w_im);
+    port.StoreFullValue(i, {w_re, w_im});
   }
   return state;
 }
 
 void Analyse(benchmark::State& bench, const velor::FitOptions& options) {
-  auto state = Port1601();
+  auto state = Port(static_cast<int>(bench.range(0)));
   velor::platform::NullPlatform::Options quiet;
   quiet.keep_lines = false;
   velor::platform::NullPlatform platform(quiet);
@@ -100,12 +103,16 @@ void BM_Verdict(benchmark::State& bench) {
   Analyse(bench, o);
 }
 
-BENCHMARK(BM_Classic)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Verdict)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FitBand)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LineLoss)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Refine)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LineLength)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StatisticalUncertainty)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Classic)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Verdict)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FitBand)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLoss)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Refine)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLength)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatisticalUncertainty)
+    ->Arg(101)
+    ->Arg(1601)
+    ->Arg(10001)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

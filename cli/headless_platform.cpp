@@ -12,6 +12,7 @@
 #include "cli/file_identity.h"
 #include "platform/setup_dialog_template.h"
 #include "text/fatal_error.h"
+#include "text/terminal_text.h"
 
 namespace velor::platform::headless {
 
@@ -75,7 +76,8 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 void HeadlessPlatform::WriteTextLine(std::string_view line) {
   if (!out_) return;  // failed before: the run says so at its end
   errno = 0;
-  out_ << line << '\n' << std::flush;
+  // Lines echo file text and names: shown so a terminal cannot act on them.
+  out_ << text::TerminalSafeLine(line) << '\n' << std::flush;
   if (out_) return;
   text_window_error_ = errno != 0 ? errno : EIO;
   // Nobody reads the lines any more (a closed pipe): the run stops; the

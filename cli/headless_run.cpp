@@ -21,6 +21,7 @@
 #include "results/results_file.h"
 #include "text/fatal_error.h"
 #include "text/fixed_text.h"
+#include "text/terminal_text.h"
 
 namespace velor {
 
@@ -47,10 +48,8 @@ std::string ReportHeldByAnotherRun(const CommandLine& line) {
          ": another run is writing it (wait for that run to end, or name another report file)";
 }
 
-}  // namespace
-
-int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
-                std::ostream& out, std::ostream& err, const StandardStreams& streams) {
+int RunCommand(std::span<const std::string_view> args, const char* source_date_epoch,
+               std::ostream& out, std::ostream& err, const StandardStreams& streams) {
   ParsedCommandLine parsed = ParseCommandLine(args);
   if (!parsed.error.empty()) return UsageError(err, parsed.error);
   CommandLine& line = parsed.line;
@@ -179,6 +178,19 @@ int RunHeadless(std::span<const std::string_view> args, const char* source_date_
   // Messages that could not be shown leave no one to tell but the status.
   err.flush();
   if (!err) status = 1;
+  return status;
+}
+
+}  // namespace
+
+int RunHeadless(std::span<const std::string_view> args, const char* source_date_epoch,
+                std::ostream& out, std::ostream& err, const StandardStreams& streams) {
+  // Messages name files and quote their text: shown so a terminal cannot act
+  // on them.
+  text::TerminalSafeBuffer safe_buffer(err.rdbuf());
+  std::ostream safe_err(&safe_buffer);
+  const int status = RunCommand(args, source_date_epoch, out, safe_err, streams);
+  safe_err.flush();
   return status;
 }
 

@@ -29,4 +29,17 @@ Complex32 ConvertDataPair(const FixedText<3>& format, float first, float second)
   return {first, second};
 }
 
+std::complex<double> ConvertDataPairInDouble(const FixedText<3>& format, double first,
+                                             double second) {
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+  // Spelled out: a magnitude column may hold a negative number.
+  const auto polar = [](double magnitude, double degrees) {
+    const double radians = degrees * kRadiansPerDegree;
+    return std::complex<double>(magnitude * std::cos(radians), magnitude * std::sin(radians));
+  };
+  if (format == "MA ") return polar(first, second);
+  if (format == "DB ") return polar(std::pow(10.0, first / 20.0), second);
+  return {first, second};
+}
+
 }  // namespace velor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <complex>
+
 #include "text/fixed_text.h"
 #include "text/value.h"
 
@@ -11,5 +13,11 @@ namespace velor {
 // (RI, lower case, blanks) real and imaginary parts unchanged. All in 32-bit
 // arithmetic, as stored files were made.
 Complex32 ConvertDataPair(const FixedText<3>& format, float first, float second);
+
+// The same conversion in double precision, with the degree's exact size:
+// the value the file's digits stand for, for the readings beyond the
+// classic fit.
+std::complex<double> ConvertDataPairInDouble(const FixedText<3>& format, double first,
+                                             double second);
 
 }  // namespace velor

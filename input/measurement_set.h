@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -35,6 +36,21 @@ struct MeasurementSet {
   FixedText<40> DATAFILE;
   // The path of the file the port was read from, as it was opened.
   std::string path;
+  // The values in double precision from the file's own digits, for the
+  // readings beyond the classic fit; numbered as DATARE. Only a reader that
+  // keeps them fills them (StoreFullValue): a set that holds fewer than
+  // NPOINTS + 1 gives the readings the single-precision values instead.
+  std::vector<std::complex<double>> full_values = std::vector<std::complex<double>>(1);
+
+  // Point n's value in double precision, growing full_values to hold it.
+  void StoreFullValue(int n, std::complex<double> value) {
+    MakeRoomForPoints(full_values, n);
+    full_values[static_cast<std::size_t>(n)] = value;
+  }
+  // Whether full_values holds points 1..count.
+  bool HasFullValues(int count) const {
+    return count >= 0 && full_values.size() > static_cast<std::size_t>(count);
+  }
 
   // Room for points 1..count (see MakeRoomForPoints).
   void MakeRoom(int count) {
@@ -47,6 +63,7 @@ struct MeasurementSet {
     FREQ.assign(1, 0.0);
     DATARE.assign(1, 0.0F);
     DATAIM.assign(1, 0.0F);
+    full_values.assign(1, {});
     path.clear();
   }
 };

@@ -81,6 +81,20 @@ std::string PortsText(int ports) {
 
 enum class MatrixFormat { kFull, kLower, kUpper };
 
+// The numbers of one point after its frequency, each read in single
+// precision (what the classic fit takes) and in double from the same digits.
+struct PointNumbers {
+  std::array<float, 8> single{};
+  std::array<double, 8> full{};
+
+  // Number i from its text; the single-precision reading decides what fits.
+  text::NumberResult Parse(std::string_view token, std::size_t i) {
+    const text::NumberResult result = text::ParseFreeFormNumber(token, single[i]);
+    if (result != text::NumberResult::kOk) return result;
+    return text::ParseFreeFormNumber(token, full[i]);
+  }
+};
+
 class TouchstoneParser {
  public:
   TouchstoneParser(TextLines& lines, std::string_view file_name, const TouchstoneTargets& targets,
@@ -336,9 +350,9 @@ class TouchstoneParser {
       return Refuse(std::to_string(count) + (count == 1 ? " number" : " numbers") +
                     " where a point needs " + std::to_string(needed));
     }
-    std::array<float, 8> values{};
+    PointNumbers values;
     for (std::size_t i = 1; i < needed; ++i) {
-      result = text::ParseFreeFormNumber(tokens[i], values[i - 1]);
+      result = values.Parse(tokens[i], i - 1);
       if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[i], result));
     }
     // 1.x two-port order: 11, 21, 12, 22.
@@ -362,7 +376,7 @@ class TouchstoneParser {
       if (pending_ == 0) {
         result = text::ParseFreeFormNumber(token, pending_frequency_);
       } else {
-        result = text::ParseFreeFormNumber(token, pending_values_[pending_ - 1]);
+        result = pending_values_.Parse(token, pending_ - 1);
       }
       if (result != text::NumberResult::kOk) return Refuse(NotANumber(token, result));
       if (++pending_ == needed) {
@@ -412,6 +426,11 @@ class TouchstoneParser {
     const Complex32 v = ConvertDataPair(DataFormat(), values[i], values[i + 1]);
     return {v.re, v.im};
   }
+  // A pair's value in double precision from the file's digits.
+  Complex FullPairValue(const PointNumbers& values, int pair) const {
+    const auto i = static_cast<std::size_t>(2 * pair);
+    return ConvertDataPairInDouble(DataFormat(), values.full[i], values.full[i + 1]);
+  }
 
   // The format the pairs are converted by: blanks (real and imaginary parts)
   // when the file has no option line.
@@ -424,34 +443,45 @@ class TouchstoneParser {
                            : ConvertDataPair(DataFormat(), first, second);
   }
 
-  bool StorePoint(double frequency, const std::array<float, 8>& values,
-                  const std::array<int, 4>& order, std::int64_t line) {
+  bool StorePoint(double frequency, const PointNumbers& numbers, const std::array<int, 4>& order,
+                  std::int64_t line) {
     if (stored_ == MAXPOINTS) {
       return Refuse(line, "more than " + std::to_string(MAXPOINTS) + " points");
     }
+    const std::array<float, 8>& values = numbers.single;
     Complex32 s11;
     Complex32 s22;
+    Complex full11 = FullPairValue(numbers, 0);
+    Complex full22;
     const NetworkParameter parameter = option_seen_ ? options_.parameter : NetworkParameter::kS;
     if (parameter == NetworkParameter::kS) {
       s11 = Convert(values[0], values[1]);
       if (ports_ == 2 && targets_.second != nullptr) {
         const auto i = static_cast<std::size_t>(2 * order[3]);
         s22 = Convert(values[i], values[i + 1]);
+        full22 = FullPairValue(numbers, order[3]);
       }
     } else {
       Complex c11;
       Complex c22;
       if (ports_ == 1) {
         c11 = OnePortToS(parameter, PairValue(values, 0), version2_ ? references_[0] : 1.0);
+        full11 = OnePortToS(parameter, full11, version2_ ? references_[0] : 1.0);
       } else {
-        const TwoPortMatrix m{{{PairValue(values, order[0]), PairValue(values, order[2])},
-                               {PairValue(values, order[1]), PairValue(values, order[3])}}};
         const std::array<double, 2> scale =
             version2_ ? std::array<double, 2>{references_[0], references_[1]}
                       : std::array<double, 2>{1.0, 1.0};
+        const TwoPortMatrix m{{{PairValue(values, order[0]), PairValue(values, order[2])},
+                               {PairValue(values, order[1]), PairValue(values, order[3])}}};
         const TwoPortMatrix s = TwoPortToS(parameter, m, scale);
         c11 = s[0][0];
         c22 = s[1][1];
+        const TwoPortMatrix full_m{
+            {{FullPairValue(numbers, order[0]), FullPairValue(numbers, order[2])},
+             {FullPairValue(numbers, order[1]), FullPairValue(numbers, order[3])}}};
+        const TwoPortMatrix full_s = TwoPortToS(parameter, full_m, scale);
+        full11 = full_s[0][0];
+        full22 = full_s[1][1];
       }
       if (!std::isfinite(c11.real()) || !std::isfinite(c11.imag()) || !std::isfinite(c22.real()) ||
           !std::isfinite(c22.imag())) {
@@ -461,18 +491,22 @@ class TouchstoneParser {
       s22 = {static_cast<float>(c22.real()), static_cast<float>(c22.imag())};
     }
     const int n = ++stored_;
-    Store(*targets_.first, n, frequency, s11);
-    if (ports_ == 2 && targets_.second != nullptr) Store(*targets_.second, n, frequency, s22);
+    Store(*targets_.first, n, frequency, s11, full11);
+    if (ports_ == 2 && targets_.second != nullptr) {
+      Store(*targets_.second, n, frequency, s22, full22);
+    }
     last_frequency_ = frequency;
     return true;
   }
 
-  static void Store(MeasurementSet& set, int n, double frequency, Complex32 value) {
+  static void Store(MeasurementSet& set, int n, double frequency, Complex32 value,
+                    Complex full_value) {
     set.MakeRoom(n);
     const auto i = static_cast<std::size_t>(n);
     set.FREQ[i] = frequency;
     set.DATARE[i] = value.re;
     set.DATAIM[i] = value.im;
+    set.StoreFullValue(n, full_value);
   }
 
   bool Finish() {
@@ -524,7 +558,7 @@ class TouchstoneParser {
   // The point being gathered from [Network Data].
   std::size_t pending_ = 0;
   double pending_frequency_ = 0.0;
-  std::array<float, 8> pending_values_{};
+  PointNumbers pending_values_;
   std::int64_t point_line_ = 0;
 };
 

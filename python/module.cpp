@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 
 #include <complex>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,15 +22,23 @@ namespace {
 
 using Frequencies = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using Values = py::array_t<std::complex<float>, py::array::c_style | py::array::forcecast>;
+using FullValues = py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
 
-velor::Measurement MeasurementOf(const Frequencies& f, const Values& values, bool impedance,
-                                 double rc, const std::string& unit, const std::string& file) {
-  if (f.ndim() != 1 || values.ndim() != 1) {
+// A port from arrays the package has checked: the classic fit takes the
+// values in single precision, the readings `full` in double.
+velor::Measurement MeasurementOf(const Frequencies& f, const FullValues& values,
+                                 const FullValues& full, bool impedance, double rc,
+                                 const std::string& unit, const std::string& file) {
+  if (f.ndim() != 1 || values.ndim() != 1 || full.ndim() != 1) {
     throw py::value_error("frequencies and values must be one-dimensional arrays");
   }
   velor::Measurement m;
   m.frequencies.assign(f.data(), f.data() + f.size());
-  m.values.assign(values.data(), values.data() + values.size());
+  m.values.reserve(static_cast<std::size_t>(values.size()));
+  for (const std::complex<double>& v : std::span(values.data(), values.size())) {
+    m.values.emplace_back(static_cast<float>(v.real()), static_cast<float>(v.imag()));
+  }
+  m.full_values.assign(full.data(), full.data() + full.size());
   m.kind = impedance ? velor::ValueKind::kImpedance : velor::ValueKind::kReflection;
   m.reference_impedance = rc;
   m.frequency_unit = unit;
@@ -70,14 +79,15 @@ py::tuple AttributeNames(const std::string& kind) {
   return py::make_tuple(py::tuple(always), py::tuple(given));
 }
 
-// ports: a list of one or two (frequencies, values, file) triples.
+// ports: a list of one or two (frequencies, values, full values, file).
 py::tuple Analyse(const py::list& ports, bool impedance, double rc, const std::string& unit,
                   const velor::FitOptions& options) {
   std::vector<velor::Measurement> measurements;
   for (const py::handle port : ports) {
-    const auto triple = port.cast<py::tuple>();
-    measurements.push_back(MeasurementOf(triple[0].cast<Frequencies>(), triple[1].cast<Values>(),
-                                         impedance, rc, unit, triple[2].cast<std::string>()));
+    const auto four = port.cast<py::tuple>();
+    measurements.push_back(MeasurementOf(four[0].cast<Frequencies>(), four[1].cast<FullValues>(),
+                                         four[2].cast<FullValues>(), impedance, rc, unit,
+                                         four[3].cast<std::string>()));
   }
   velor::ResonatorResults results;
   {
@@ -129,9 +139,18 @@ py::dict Read(const std::string& path, int input_type, double rc) {
     std::copy(m.frequencies.begin(), m.frequencies.end(), f.mutable_data());
     Values v(static_cast<py::ssize_t>(m.values.size()));
     std::copy(m.values.begin(), m.values.end(), v.mutable_data());
+    // The values in double precision; the single ones widened when the
+    // reader kept none.
+    FullValues full(static_cast<py::ssize_t>(m.values.size()));
+    if (m.full_values.size() == m.values.size()) {
+      std::copy(m.full_values.begin(), m.full_values.end(), full.mutable_data());
+    } else {
+      std::copy(m.values.begin(), m.values.end(), full.mutable_data());
+    }
     py::dict port;
     port["f"] = f;
     port["values"] = v;
+    port["full_values"] = full;
     port["frequency_unit"] = ReaderText(m.frequency_unit);
     port["file"] = ReaderText(m.file);
     ports.append(port);

@@ -26,6 +26,12 @@ FieldValue Result(Port r, float classic, double reading) {
   return Number{r.reading.used ? reading : static_cast<double>(classic)};
 }
 
+// An average: the readings' own in full precision when both ports were
+// read with one, otherwise the classic value.
+FieldValue Result(Averages r, float classic, double reading) {
+  return Number{r.reading.used ? reading : static_cast<double>(classic)};
+}
+
 // A value of the reading beyond the classic fit, when the reading gave it.
 FieldValue Given(Port r, bool given, double value) {
   if (!r.reading.used || !given) return NoValue{};
@@ -57,13 +63,13 @@ constexpr RecordField kFields[] = {
     {"frequency_unit", "", kAlways, {[](Port r) { return Value(r.frequency_unit); }}, {}},
     {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {}},
     {"QL", "QL", kFitted,
-     {[](Port r) { return Result(r, r.result.QL, r.reading.QL); }}, {[](Averages r) { return Value(r.QL); }}},
+     {[](Port r) { return Result(r, r.result.QL, r.reading.QL); }}, {[](Averages r) { return Result(r, r.QL, r.reading.QL); }}},
     {"DQL", "DQL", kFitted,
-     {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Value(r.DQL); }}},
+     {[](Port r) { return Value(r.result.DQL); }}, {[](Averages r) { return Result(r, r.DQL, r.reading.DQL); }}},
     {"Q0", "Q0", kFitted,
-     {[](Port r) { return Result(r, r.result.Q0, r.reading.Q0); }}, {[](Averages r) { return Value(r.Q0); }}},
+     {[](Port r) { return Result(r, r.result.Q0, r.reading.Q0); }}, {[](Averages r) { return Result(r, r.Q0, r.reading.Q0); }}},
     {"DQ0", "DQ0", kFitted,
-     {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Value(r.DQ0); }}},
+     {[](Port r) { return Value(r.result.DQ0); }}, {[](Averages r) { return Result(r, r.DQ0, r.reading.DQ0); }}},
     {"K", "K", kFitted, {[](Port r) { return Result(r, r.result.K, r.reading.K); }}, {}},
     {"DK", "DK", kFitted, {[](Port r) { return Value(r.result.DK); }}, {}},
     {"KS", "KS", kFitted, {[](Port r) { return Result(r, r.result.KS, r.reading.KS); }}, {}},
@@ -71,10 +77,10 @@ constexpr RecordField kFields[] = {
      {[](Port r) { return Value(r.lossy ? "lossy" : "lossless"); }}, {}},
     {"detuned_magnitude", "", kFitted, {[](Port r) { return Value(r.detuned_magnitude); }}, {}},
     // The combined couplings of the averages, shown with K and DK.
-    {"K1", "K", kFitted, {}, {[](Averages r) { return Value(r.K1); }}},
-    {"DK1", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK1); }}},
-    {"K2", "K", kFitted, {}, {[](Averages r) { return Value(r.K2); }}},
-    {"DK2", "DK", kFitted, {}, {[](Averages r) { return Value(r.DK2); }}},
+    {"K1", "K", kFitted, {}, {[](Averages r) { return Result(r, r.K1, r.reading.K1); }}},
+    {"DK1", "DK", kFitted, {}, {[](Averages r) { return Result(r, r.DK1, r.reading.DK1); }}},
+    {"K2", "K", kFitted, {}, {[](Averages r) { return Result(r, r.K2, r.reading.K2); }}},
+    {"DK2", "DK", kFitted, {}, {[](Averages r) { return Result(r, r.DK2, r.reading.DK2); }}},
     {"warnings", "Warnings", kAlways,
      {[](Port r) { return Value(r.warnings); }}, {[](Averages r) { return Value(r.warnings); }}},
     {"fit_failure", "Warnings", kFailed, {[](Port r) { return Value(r.fit_failure); }}, {}},

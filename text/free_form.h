@@ -23,8 +23,16 @@ enum class ReadResult {
   kReadError,  // text that is not a number where a number was expected
 };
 
-// A target of the free-form reader: a 32-bit or a 64-bit real.
-using ReadTarget = std::variant<float*, double*>;
+// A 32-bit real read together with a 64-bit twin: the number's text rounded
+// once to each precision. The 32-bit one decides what fits; an empty value
+// leaves both unchanged.
+struct SingleAndDouble {
+  float* single;
+  double* full;
+};
+
+// A target of the free-form reader: a 32-bit or a 64-bit real, or both.
+using ReadTarget = std::variant<float*, double*, SingleAndDouble>;
 
 // Reads `count` numbers into the targets in order, line by line; the rest of
 // the line on which the count is reached is passed over. Blanks, tabs, commas

@@ -17,11 +17,24 @@ bool EndsToken(char c) { return IsBlank(c) || c == ',' || c == '/'; }
 // Stores the number in the target; false when the text is not a number that
 // fits the target.
 bool Store(std::string_view text, const ReadTarget& target) {
+  if (const auto* both = std::get_if<SingleAndDouble>(&target)) {
+    float single = 0.0F;
+    double full = 0.0;
+    if (ParseFreeFormNumber(text, single) != NumberResult::kOk ||
+        ParseFreeFormNumber(text, full) != NumberResult::kOk) {
+      return false;
+    }
+    *both->single = single;
+    *both->full = full;
+    return true;
+  }
   return std::visit(
-      [text](auto* destination) {
-        std::remove_pointer_t<decltype(destination)> value{};
-        if (ParseFreeFormNumber(text, value) != NumberResult::kOk) return false;
-        *destination = value;
+      [text](auto destination) {
+        if constexpr (std::is_pointer_v<decltype(destination)>) {
+          std::remove_pointer_t<decltype(destination)> value{};
+          if (ParseFreeFormNumber(text, value) != NumberResult::kOk) return false;
+          *destination = value;
+        }
         return true;
       },
       target);

@@ -48,7 +48,7 @@ void BM_AnalysePort1601FromCpp(benchmark::State& bench) {
 void BM_AnalysePort1601FromPythonExtension(benchmark::State& bench) {
   Python& python = Interpreter();
   py::list ports;
-  ports.append(py::make_tuple(python.f, python.values, ""));
+  ports.append(py::make_tuple(python.f, python.values, python.values, ""));
   const py::object options = python.extension.attr("FitOptions")();
   const py::object analyse = python.extension.attr("analyse");
   for (auto _ : bench) benchmark::DoNotOptimize(analyse(ports, false, 50.0, "GHZ", options));

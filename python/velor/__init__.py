@@ -12,6 +12,7 @@ import os as _os
 
 import numpy as _np
 
+from . import _arguments as _check
 from . import _velor
 
 __all__ = ["read", "analyse", "analyse_network", "Measurement", "Results", "PortResults",
@@ -128,17 +129,30 @@ class Results:
 class Measurement:
     """A measurement file as read: frequencies `f` (float64) in the file's
     unit, `values` (complex64; S11, or Zin in ohms when kind is "zin"), of
-    shape (n,) for one port or (n, 2) for the S11 and S22 of a two-port file."""
+    shape (n,) for one port or (n, 2) for the S11 and S22 of a two-port file.
+    `full_values` (complex128, the same shape) holds the values as the file's
+    digits give them, in double precision: `analyse` hands both on, so the
+    classic fit sees what the command sees and the readings beyond it the
+    file's every digit."""
 
-    def __init__(self, f, values, kind, rc, frequency_unit, file, messages, two_port):
+    def __init__(self, f, values, kind, rc, frequency_unit, file, messages, two_port,
+                 full_values=None):
         self.f = f
         self.values = values
+        self.full_values = full_values
         self.kind = kind
         self.rc = rc
         self.frequency_unit = frequency_unit
         self.file = file
         self.messages = messages
         self.two_port = two_port
+
+    def analyse(self, **options):
+        """velor.analyse on this measurement (its kind, rc, unit, file and
+        ports), with the readings beyond the classic fit on its full values."""
+        return analyse(self.f, self.values, self.kind, self.rc, self.two_port,
+                       frequency_unit=self.frequency_unit, file=self.file,
+                       full_values=self.full_values, **options)
 
     def __repr__(self):
         return (f"Measurement(file={self.file!r}, points={len(self.f)}, kind={self.kind!r}, "
@@ -152,44 +166,59 @@ def read(path, input_type="s1p", rc=50.0):
     "lotus" (HP ASCII Lotus 123), "s1p" or "s2p" (Touchstone). Raises
     ReadError with the reader's message when the file cannot be read.
     """
-    if input_type not in _INPUT_TYPES:
-        raise ValueError(f"input_type must be one of {', '.join(_INPUT_TYPES)}, "
-                         f"not {input_type!r}")
-    read_file = _velor.read(_path_bytes(path), _INPUT_TYPES[input_type], float(rc))
+    _check.choice("input_type", input_type, tuple(_INPUT_TYPES))
+    rc = _check.real("rc", rc, "a number of ohms")
+    read_file = _velor.read(_path_bytes(path), _INPUT_TYPES[input_type], rc)
     error = read_file["error"]
     if error is not None:
         raise ReadError(error["message"], error["path"], read_file["messages"], error["line"],
                         error["reason"])
     ports = read_file["ports"]
     two_port = len(ports) == 2
-    values = _np.column_stack([p["values"] for p in ports]) if two_port else ports[0]["values"]
+
+    def columns(key):
+        return _np.column_stack([p[key] for p in ports]) if two_port else ports[0][key]
+
     kind = "zin" if input_type in _IMPEDANCE_TYPES else "s11"
-    return Measurement(ports[0]["f"], values, kind, float(rc), ports[0]["frequency_unit"],
-                       ports[0]["file"], read_file["messages"], two_port)
+    return Measurement(ports[0]["f"], columns("values"), kind, rc, ports[0]["frequency_unit"],
+                       ports[0]["file"], read_file["messages"], two_port, columns("full_values"))
 
 
-def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict=False):
+def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict):
     options = _velor.FitOptions()
-    options.fit_band = float(fit_band)
-    options.line_loss = bool(line_loss)
-    options.line_length = bool(line_length)
-    options.refine = bool(refine)
-    options.statistical_uncertainty = bool(statistical_uncertainty)
-    options.verdict = bool(verdict)
+    options.fit_band = _check.real("fit_band", fit_band, "a number of loaded bandwidths")
+    options.line_loss = _check.flag("line_loss", line_loss)
+    options.line_length = _check.flag("line_length", line_length)
+    options.refine = _check.flag("refine", refine)
+    options.statistical_uncertainty = _check.flag("statistical_uncertainty",
+                                                  statistical_uncertainty)
+    options.verdict = _check.flag("verdict", verdict)
     return options
 
 
-def _port_arrays(freq, values, two_port):
-    """[(f, values), ...] for each port, from 1-D arrays or (n, 2) columns."""
-    values = _np.asarray(values)
+def _port_arrays(freq, values, two_port, full_values=None):
+    """[(f, values, full values), ...] for each port, from 1-D arrays or (n, 2)
+    columns, checked for type and shape."""
+    freq = _check.frequencies("freq", freq)
+    values = _check.values("values", values)
+    full = values if full_values is None else _check.values("full_values", full_values)
+    if full.shape != values.shape:
+        raise ValueError(f"full_values must have the shape of values, {values.shape}, not "
+                         f"{full.shape}")
     if not two_port:
-        return [(freq, values)]
+        _check.one_dimensional("freq", freq)
+        _check.one_dimensional("values", values)
+        _check.same_length("freq", freq, "values", values)
+        return [(freq, values, full)]
     if values.ndim != 2 or values.shape[1] != 2:
         raise ValueError("two_port=True needs values of shape (n, 2): S11 and S22 (or the "
-                         "two ports' Zin)")
-    freq = _np.asarray(freq)
+                         f"two ports' Zin), not {values.shape}")
+    if not (freq.ndim == 1 or (freq.ndim == 2 and freq.shape[1] == 2)):
+        raise ValueError("two_port=True needs freq of shape (n,) or (n, 2), not "
+                         f"{freq.shape}")
+    _check.same_length("freq", freq, "values", values)
     f1, f2 = (freq[:, 0], freq[:, 1]) if freq.ndim == 2 else (freq, freq)
-    return [(f1, values[:, 0]), (f2, values[:, 1])]
+    return [(f1, values[:, 0], full[:, 0]), (f2, values[:, 1], full[:, 1])]
 
 
 class S21Results:
@@ -209,17 +238,20 @@ class S21Results:
                 f"Qi={self.Qi:.6g}, Qc={self.Qc:.6g}, phi={self.phi:.4g})")
 
 
-def _analyse_s21(freq, s21, resonance):
-    if resonance not in ("transmission", "notch"):
-        raise ValueError(f"resonance must be 'reflection', 'transmission' or 'notch', "
-                         f"not {resonance!r}")
-    return S21Results(_velor.analyse_s21(resonance, _np.asarray(freq, dtype=_np.float64),
-                                         _np.asarray(s21, dtype=_np.complex128)))
+def _analyse_s21(freq, s21):
+    freq = _check.one_dimensional("freq", _check.frequencies("freq", freq))
+    s21 = _check.one_dimensional("values", _check.values("values", s21))
+    _check.same_length("freq", freq, "values", s21)
+    return freq, s21
+
+
+_RESONANCES = ("reflection", "transmission", "notch")
 
 
 def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="HZ",
             file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
-            statistical_uncertainty=False, verdict=False, resonance="reflection"):
+            statistical_uncertainty=False, verdict=False, resonance="reflection",
+            full_values=None):
     """Analyses one port, or with two_port=True the two ports of one resonator.
 
     freq: frequencies, in Hz unless frequency_unit names another unit (a
@@ -228,19 +260,30 @@ def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit
     S11 with rc); shape (n,), or (n, 2) for two ports (freq then (n,) or
     (n, 2)). The keyword options choose readings beyond the classic fit;
     verdict=True adds the verdict's warnings to the classic fit's.
+    The classic fit takes the values in single precision, the readings beyond
+    it in double: those of `full_values` when given (the same shape as
+    values, as Measurement.full_values), else those of `values` as they are.
     Returns a Results object.
 
     resonance="transmission" or "notch" fits values as S21 instead (the
     reflection options do not apply) and returns an S21Results object.
+
+    A wrong type (an array of objects or strings, rc="x", resonance=3) is a
+    TypeError, a wrong shape or value a ValueError; each names the argument.
     """
+    _check.choice("resonance", resonance, _RESONANCES)
     if resonance != "reflection":
-        return _analyse_s21(freq, values, resonance)
-    if kind not in ("s11", "zin"):
-        raise ValueError(f"kind must be 's11' or 'zin', not {kind!r}")
-    ports = [(f, v, str(file)) for f, v in _port_arrays(freq, values, two_port)]
+        freq, s21 = _analyse_s21(freq, values)
+        return S21Results(_velor.analyse_s21(resonance, freq, s21))
+    _check.choice("kind", kind, ("s11", "zin"))
+    rc = _check.real("rc", rc, "a number of ohms")
+    two_port = _check.flag("two_port", two_port)
+    frequency_unit = _check.text("frequency_unit", frequency_unit)
+    file = _check.label("file", file)
     options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict)
-    port_dicts, averages = _velor.analyse(ports, kind == "zin", float(rc), str(frequency_unit),
-                                          options)
+    ports = [(f, v, full, file) for f, v, full in
+             _port_arrays(freq, values, two_port, full_values)]
+    port_dicts, averages = _velor.analyse(ports, kind == "zin", rc, frequency_unit, options)
     return Results([PortResults(d) for d in port_dicts],
                    Averages(averages) if averages is not None else None)
 
@@ -251,14 +294,18 @@ def analyse_network(network, two_port=None, resonance="reflection", **options):
     gives S11; a network of two or more ports S11 and S22 as the two ports of
     one resonator (two_port=False takes S11 alone). FL is in Hz.
     resonance="transmission" or "notch" fits S21 of a two-port network."""
-    f = _np.asarray(network.f, dtype=_np.float64)
-    s = _np.asarray(network.s)
-    if s.ndim != 3 or s.shape[0] != f.shape[0]:
-        raise ValueError("network.s must have the shape (points, ports, ports) of network.f")
+    _check.choice("resonance", resonance, _RESONANCES)
+    if two_port is not None:
+        two_port = _check.flag("two_port", two_port)
+    f = _check.one_dimensional("network.f", _check.frequencies("network.f", network.f))
+    s = _check.values("network.s", network.s)
+    if s.ndim != 3 or s.shape[0] != f.shape[0] or s.shape[1] != s.shape[2] or s.shape[1] < 1:
+        raise ValueError("network.s must have the shape (points, ports, ports) with the points "
+                         f"of network.f ({f.shape[0]}), not {s.shape}")
     if resonance != "reflection":
         if s.shape[1] < 2:
             raise ValueError(f"resonance={resonance!r} needs a network of two ports (S21)")
-        return _analyse_s21(f, s[:, 1, 0], resonance)
+        return analyse(f, s[:, 1, 0], resonance=resonance, **options)
     if two_port is None:
         two_port = s.shape[1] >= 2
     values = _np.column_stack([s[:, 0, 0], s[:, 1, 1]]) if two_port else s[:, 0, 0]

@@ -90,7 +90,7 @@ TEST(ReadingsEdges, RefinedFitReachesTheCramerRaoBound) {
   FillMeasured(state->measurement.PORTDATA[1], m, base);
   const MeasurementSet& port = state->measurement.PORTDATA[1];
   std::vector<double> f(port.FREQ.begin() + 1, port.FREQ.begin() + 1 + base.points);
-  std::vector<Complex32> w(f.size());
+  std::vector<std::complex<double>> w(f.size());
   CircleModel truth;
   truth.fref = m.resonator.fL;
   truth.g = m.resonator.QL;

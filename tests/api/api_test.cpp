@@ -220,6 +220,36 @@ TEST(LibraryApi, ValuesTheCommandRefusesAreRefusedByName) {
        "type must be one of the five InputType kinds (1 to 5), not 9"},
       {"rc of a file",
        [nan] { static_cast<void>(ReadMeasurementFile("a.txt", InputType::kImpedance, nan)); }, rc},
+      {"three ports", [m] { static_cast<void>(AnalyseResonator(std::vector<Measurement>(3, m))); },
+       "ports must be one or two measurements of one resonator, not 3"},
+      {"a value short",
+       [m] {
+         Measurement short_one = m;
+         short_one.values.pop_back();
+         static_cast<void>(AnalysePort(short_one));
+       },
+       "frequencies and values must be of one length (an entry per point), not 3 and 2"},
+      {"full values of another length",
+       [m] {
+         Measurement full = m;
+         full.full_values.assign(2, {});
+         static_cast<void>(AnalysePort(full));
+       },
+       "full_values must be empty or of the length of values (3), not 2"},
+      {"a frequency that is not a number",
+       [m, nan] {
+         Measurement bad = m;
+         bad.frequencies[1] = nan;
+         static_cast<void>(AnalysePort(bad));
+       },
+       "frequencies must be finite numbers, not nan (point 2)"},
+      {"a kind outside the enum",
+       [m] {
+         Measurement bad = m;
+         bad.kind = static_cast<ValueKind>(7);
+         static_cast<void>(AnalysePort(bad));
+       },
+       "kind must be ValueKind::kReflection or kImpedance, not 7"},
       {"a path with a NUL",
        [] {
          static_cast<void>(ReadMeasurementFile(std::string("a.txt\0b", 7), InputType::kReflection));

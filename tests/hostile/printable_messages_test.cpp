@@ -43,5 +43,24 @@ TEST_F(PrintableMessagesTest, QuotedFileTextIsEscapedAndCut) {
   }
 }
 
+TEST_F(PrintableMessagesTest, EchoedHeaderLinesAndFileNamesAreEscaped) {
+  // The three header lines of a Lotus export are echoed to the text window,
+  // and the file's name is in the echo and in the read error's message.
+  const std::string name = "run\x1b[2J.txt";
+  Write(name,
+        "title \x1b]0;owned\x07\nsecond\tline\n\x9b"
+        "31m third\n1 0.5 0.25\nx y z\n");
+  const CommandResult run = RunVelor({"--input-type", "lotus", "--no-plots", name});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find(" title \\x1b]0;owned\\x07 "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" second\tline "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" \\x9b31m third "), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("run\\x1b[2J.txt line 5: 'x' is not a number"), std::string::npos)
+      << run.err;
+  for (const std::string* stream : {&run.out, &run.err}) {
+    EXPECT_EQ(stream->find_first_of("\x1b\x07\x9b"), std::string::npos) << *stream;
+  }
+}
+
 }  // namespace
 }  // namespace velor::testing

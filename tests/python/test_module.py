@@ -165,3 +165,87 @@ def test_arguments_the_command_refuses_are_refused_by_kind(call, error):
 def test_wrong_arguments_are_value_errors(call):
     with pytest.raises(ValueError):
         call()
+
+
+F = np.linspace(1.0, 2.0, 5)
+S = np.full(5, 0.5 + 0.1j)
+
+
+@pytest.mark.parametrize("call, error, message", [
+    # Arrays: their dtype (TypeError) and shape (ValueError), by name.
+    (lambda: velor.analyse(F.astype(object), S), TypeError, "freq must be an array of numbers"),
+    (lambda: velor.analyse(F, S.astype(object)), TypeError, "values must be an array of numbers"),
+    (lambda: velor.analyse(F + 0j, S), TypeError, "freq must hold real numbers"),
+    (lambda: velor.analyse(F.astype(str), S), TypeError, "freq must hold real numbers"),
+    (lambda: velor.analyse(F, np.array(["a"] * 5)), TypeError, "values must hold complex or real"),
+    (lambda: velor.analyse(F, S, full_values=S.astype(object)), TypeError, "full_values must be"),
+    (lambda: velor.analyse(F.reshape(5, 1), S), ValueError, "freq must be one-dimensional"),
+    (lambda: velor.analyse(F, S.reshape(5, 1)), ValueError, "values must be one-dimensional"),
+    (lambda: velor.analyse(F, S[:4]), ValueError, "freq and values must be of one length"),
+    (lambda: velor.analyse(F, S, full_values=S[:4]), ValueError, "full_values must have the shape"),
+    (lambda: velor.analyse([[1, 2], [3]], S), ValueError, "freq must be an array of numbers"),
+    (lambda: velor.analyse(np.ones((5, 3)), np.ones((5, 2)), two_port=True), ValueError,
+     "two_port=True needs freq of shape (n,) or (n, 2)"),
+    (lambda: velor.analyse(F, np.ones((5, 2, 1)), two_port=True), ValueError,
+     "two_port=True needs values of shape (n, 2)"),
+    (lambda: velor.analyse(F[:4], np.ones((5, 2)), two_port=True), ValueError, "of one length"),
+    # Arguments that are not arrays: a wrong type is a TypeError.
+    (lambda: velor.analyse(F, S, rc="x"), TypeError, "rc must be a number of ohms, not str"),
+    (lambda: velor.analyse(F, S, rc=True), TypeError, "rc must be a number of ohms, not bool"),
+    (lambda: velor.analyse(F, S, resonance=3), TypeError, "resonance must be a str, not int"),
+    (lambda: velor.analyse(F, S, kind=None), TypeError, "kind must be a str, not NoneType"),
+    (lambda: velor.analyse(F, S, two_port="no"), TypeError, "two_port must be True or False"),
+    (lambda: velor.analyse(F, S, refine=1), TypeError, "refine must be True or False, not int"),
+    (lambda: velor.analyse(F, S, fit_band="2"), TypeError, "fit_band must be a number"),
+    (lambda: velor.analyse(F, S, frequency_unit=9), TypeError, "frequency_unit must be a str"),
+    (lambda: velor.analyse(F, S, file=3), TypeError, "file must be a str, bytes or os.PathLike"),
+    (lambda: velor.read("x.s1p", input_type=4), TypeError, "input_type must be a str, not int"),
+    (lambda: velor.read("x.s1p", rc="50"), TypeError, "rc must be a number of ohms, not str"),
+    # Ranges are the library's, named as it names them.
+    (lambda: velor.analyse(F, S, fit_band=-1.0), ValueError, "fit_band must be 0"),
+    (lambda: velor.analyse(F, S, kind="zin", rc=0), ValueError, "reference_impedance must be"),
+    (lambda: velor.analyse(np.array([1.0, np.nan, 3.0, 4.0, 5.0]), S), ValueError,
+     "frequencies must be finite numbers, not nan (point 2)"),
+    (lambda: velor.analyse(F, S, resonance="hanger"), ValueError,
+     "resonance must be one of 'reflection', 'transmission', 'notch', not 'hanger'"),
+])
+def test_wrong_arguments_are_refused_by_name_and_kind(call, error, message):
+    with pytest.raises(error) as caught:
+        call()
+    assert message in str(caught.value)
+
+
+@pytest.mark.parametrize("network_s, message", [
+    (np.ones((5, 2, 1), dtype=complex), "network.s must have the shape (points, ports, ports)"),
+    (np.ones((5, 0, 0), dtype=complex), "network.s must have the shape (points, ports, ports)"),
+    (np.ones((4, 1, 1), dtype=complex), "with the points of network.f (5)"),
+])
+def test_a_network_of_the_wrong_shape_is_refused_by_name(network_s, message):
+    class Network:
+        f = F
+        s = network_s
+
+    with pytest.raises(ValueError) as caught:
+        velor.analyse_network(Network())
+    assert message in str(caught.value)
+
+
+def test_arrays_of_any_real_or_complex_dtype_are_taken():
+    # The classic fit takes single precision: every dtype gives it the same values.
+    f = np.arange(1, 22)
+    s = -1 + 1 / (1 + 1j * (f - 11.2) / 3)
+    expected = velor.analyse(f.astype(np.float64), s)
+    assert expected.QL > 0
+    for freq, values in [(f, s), (f.astype(np.float32), s), (list(f), list(s)),
+                         (f, s.astype(np.complex64))]:
+        assert velor.analyse(freq, values).QL == expected.QL
+    assert velor.analyse(f, s.real).ports[0].points == 21
+
+
+def test_a_measurement_read_keeps_the_files_digits_for_the_readings(tmp_path):
+    path = tmp_path / "digits.s1p"
+    path.write_text("# HZ S RI R 50\n1e9 0.12345678901234567 -0.5\n2e9 0.1 0.2\n")
+    m = velor.read(path)
+    assert m.values.dtype == np.complex64 and m.full_values.dtype == np.complex128
+    assert m.full_values[0].real == 0.12345678901234567
+    assert m.values[0].real == np.float32(0.12345678901234567)

@@ -19,9 +19,14 @@ def test_a_line_length_reading_as_the_command_gives_it(run_velor, tmp_path):
     expected = json.loads((tmp_path / "r.jsonl").read_text().splitlines()[0])
 
     m = velor.read(cavity, input_type="s1p")
-    r = velor.analyse(m.f, m.values, line_length=True, statistical_uncertainty=True)
+    # The measurement's own analyse hands on the file's full digits, as the
+    # command reads them; its single-precision values alone give the
+    # reading less.
+    r = m.analyse(line_length=True, statistical_uncertainty=True)
     assert abs(r.QL - 708) < 0.015 * 708 and abs(r.Q0 - 862) < 0.015 * 862
     assert r.QL == expected["QL"] and r.Q0 == expected["Q0"]
+    assert velor.analyse(m.f, m.full_values, line_length=True).QL == r.QL
+    assert velor.analyse(m.f, m.values, line_length=True).QL != r.QL
     port = r.ports[0].to_dict()
     assert port["reading"] == "REFINED FIT WITH LINE LENGTH"
     assert 0 < port["sigma_QL"] < 5 and "line_phase_slope" in port

@@ -180,6 +180,26 @@ TEST(FreeFormReader, RoundsTheDecimalTextOnceToTheTarget) {
   EXPECT_EQ(ReadFreeForm(too_big, 1, {&d}), kError);
 }
 
+// A value read in both precisions is each the text rounded once: the single
+// one is what a 32-bit target alone would hold, not the double rounded again.
+TEST(FreeFormReader, BothPrecisionsRoundTheTextEachOnce) {
+  Lines source({"1.00000005960464478, ,-2.5 1e39"});
+  float single[3] = {U, U, U};
+  double full[3] = {-1.0, -1.0, -1.0};
+  const auto both = [&](int i) { return SingleAndDouble{&single[i], &full[i]}; };
+  ASSERT_EQ(ReadFreeForm(source, 3, {both(0), both(1), both(2)}), kOk);
+  EXPECT_EQ(single[0], std::nextafter(1.0F, 2.0F));
+  EXPECT_EQ(full[0], 1.00000005960464478);
+  EXPECT_EQ(single[1], U);  // an empty value leaves both
+  EXPECT_EQ(full[1], -1.0);
+  EXPECT_EQ(single[2], -2.5F);
+  EXPECT_EQ(full[2], -2.5);
+  // Too large for single precision: refused, though a double would hold it.
+  Lines too_big({"1e39"});
+  EXPECT_EQ(ReadFreeForm(too_big, 1, {both(0)}), kError);
+  EXPECT_EQ(full[0], 1.00000005960464478);
+}
+
 TEST(FreeFormReader, TextSource) {
   TextLineSource impedance("  50.0   ");
   float rc = 0;

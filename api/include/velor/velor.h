@@ -37,6 +37,10 @@ enum class ValueKind {
 struct Measurement {
   std::vector<double> frequencies;          // in the unit named below
   std::vector<std::complex<float>> values;  // S11 or Zin at each frequency
+  // The same values in double precision, as the file's digits give them
+  // (filled by ReadMeasurementFile), for the readings beyond the classic fit;
+  // the classic fit always takes `values`. Empty: the readings take `values`.
+  std::vector<std::complex<double>> full_values;
   ValueKind kind = ValueKind::kReflection;
   std::string frequency_unit = "GHZ";  // a label only: no unit is converted
   double reference_impedance = 50.0;   // ohms, for impedance values
@@ -84,11 +88,14 @@ struct ResonatorResults {
 };
 
 // Analyses one port, or two ports of one resonator. Throws
-// std::invalid_argument when there are not one or two ports, when a port's
-// frequencies and values differ in number or exceed what the analysis holds,
-// when the two ports differ in kind, when options.fit_band is neither 0 nor
-// a finite number above 0, when a reference impedance is not a finite number
-// above 0, or when a frequency unit is longer than its 3 characters.
+// std::invalid_argument, naming the argument and what it may be, when there
+// are not one or two ports, when a port's frequencies and values differ in
+// number or exceed what the analysis holds, when full_values is neither
+// empty nor as long as values, when a frequency is not a finite number, when
+// a kind lies outside ValueKind or the two ports differ in kind, when
+// options.fit_band is neither 0 nor a finite number above 0, when a reference
+// impedance is not a finite number above 0, or when a frequency unit is
+// longer than its 3 characters.
 ResonatorResults AnalyseResonator(std::span<const Measurement> ports,
                                   const FitOptions& options = {});
 inline ResonatorResults AnalysePort(const Measurement& port, const FitOptions& options = {}) {
