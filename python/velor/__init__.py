@@ -45,6 +45,8 @@ class ReadError(ValueError):
 def _path_bytes(path):
     """A path given as str, bytes or os.PathLike, as the bytes of its name
     (str decoded as os.fsdecode does, so undecodable bytes come back)."""
+    if not isinstance(path, (str, bytes, _os.PathLike)):
+        raise TypeError(f"path must be a str, bytes or os.PathLike, not {type(path).__name__}")
     return _os.fsencode(_os.fspath(path))
 
 

@@ -200,6 +200,7 @@ S = np.full(5, 0.5 + 0.1j)
     (lambda: velor.analyse(F, S, frequency_unit=9), TypeError, "frequency_unit must be a str"),
     (lambda: velor.analyse(F, S, file=3), TypeError, "file must be a str, bytes or os.PathLike"),
     (lambda: velor.read("x.s1p", input_type=4), TypeError, "input_type must be a str, not int"),
+    (lambda: velor.read(3.5), TypeError, "path must be a str, bytes or os.PathLike, not float"),
     (lambda: velor.read("x.s1p", rc="50"), TypeError, "rc must be a number of ohms, not str"),
     # Ranges are the library's, named as it names them.
     (lambda: velor.analyse(F, S, fit_band=-1.0), ValueError, "fit_band must be 0"),

@@ -6,7 +6,7 @@ import json
 import numpy as np
 
 import velor
-from conftest import SOURCE
+from conftest import EXAMPLES, SOURCE
 
 REAL = SOURCE / "tests" / "fixtures" / "real"
 
@@ -50,3 +50,19 @@ def test_the_resonator_passes_its_port_reading_through_in_full_precision():
     assert r.line_phase_slope is None
     assert abs(r.FL - f0) < 5 and abs(float(np.float32(r.FL)) - f0) > 5
     assert "reading='REFINED FIT'" in repr(r) and "sigma_QL=" in repr(r)
+
+
+def test_two_port_averages_of_a_reading_are_in_full_precision_everywhere(run_velor, tmp_path):
+    two_port = EXAMPLES / "two_port.s2p"
+    run = run_velor("--input-type", "s2p", "--two-port", "--refine", "--results", "r.jsonl",
+                    two_port)
+    assert run.returncode == 0, run.stderr
+    records = [json.loads(line) for line in (tmp_path / "r.jsonl").read_text().splitlines()]
+    averages = next(r for r in records if r["record"] == "averages")
+
+    r = velor.read(two_port, input_type="s2p").analyse(refine=True)
+    for name in ("QL", "DQL", "Q0", "DQ0", "K1", "DK1", "K2", "DK2"):
+        assert getattr(r.averages, name) == averages[name], name
+    # The readings' own averages, not single-precision values.
+    assert float(np.float32(r.averages.QL)) != r.averages.QL
+    assert float(np.float32(r.averages.Q0)) != r.averages.Q0
