@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/circle_model.h"
 #include "input/measurement_set.h"
 #include "platform/platform.h"
 #include "text/value.h"
@@ -53,6 +54,9 @@ struct AnalysisWork {
   float DQC = 0.0F;  // diameter
   Complex32 WRES;    // resonance point, opposite SDET
   float ZRES = 0.0F;
+  // The model the results of the port analysed last were read from: the
+  // classic circle, or a reading's refined one (with its line).
+  CircleModel read_model;
 
   // Resonator parameters and the data fitting check.
   float DSDET = 0.0F;  // uncertainty radius of SDET

@@ -199,12 +199,16 @@ Complex32 FittedValue(const std::array<Complex32, 4>& A, Complex32 z) {
 
 std::complex<double> FittedValueAt(const AnalysisResults& results, const AnalysisWork& work,
                                    double f) {
+  return FittedValueAt(results.A, work.F0, f);
+}
+
+std::complex<double> FittedValueAt(const std::array<Complex32, 4>& A, double F0, double f) {
   // Every move of F0 sets FL to F0 in 32 bits before the points are
   // normalised; FL itself may since have been read anew.
-  const double z = NormalisedFrequency(f, work.F0, static_cast<float>(work.F0));
-  const std::complex<double> a1(results.A[1].re, results.A[1].im);
-  const std::complex<double> a2(results.A[2].re, results.A[2].im);
-  const std::complex<double> a3(results.A[3].re, results.A[3].im);
+  const double z = NormalisedFrequency(f, F0, static_cast<float>(F0));
+  const std::complex<double> a1(A[1].re, A[1].im);
+  const std::complex<double> a2(A[2].re, A[2].im);
+  const std::complex<double> a3(A[3].re, A[3].im);
   return (a1 * z + a2) / (1.0 + a3 * z);
 }
 

@@ -25,6 +25,8 @@ Complex32 FittedValue(const std::array<Complex32, 4>& A, Complex32 z);
 // normalised about F0 as the fit's last iteration normalised the points.
 std::complex<double> FittedValueAt(const AnalysisResults& results, const AnalysisWork& work,
                                    double f);
+// The same for coefficients A and the resonance estimate F0 kept apart.
+std::complex<double> FittedValueAt(const std::array<Complex32, 4>& A, double F0, double f);
 
 // The Q circle on which the fitted function lies, in 32 bits as the fit
 // works it: its centre, its radius and the detuned point A(1)/A(3).

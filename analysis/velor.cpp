@@ -79,6 +79,7 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
   DeriveParameters(results, work);
   if (ctx.OUTPUTLEVEL >= 4) CheckDataFit(ctx);
   const ReadModel read = beyond_classic ? ApplyReadings(ctx, options, band) : ClassicModel(ctx);
+  work.read_model = read.model;
   warnings = PortWarnings(results, work.iport, ctx.settings);
   if (beyond_classic || options.verdict) AddVerdict(ctx, read, warnings);
   if (ctx.OUTPUTLEVEL >= 2) {

@@ -201,6 +201,10 @@ std::string JoinOptions(const CLI::App& app, OptionValues& values, Leftovers lef
        {NeedFault(app), ExclusionFault(app), CheckFieldLengths(values)}) {
     if (!fault.empty()) return fault;
   }
+  if (line.frequency_plots && line.resonance != ResonanceKind::kReflection) {
+    return "--plots frequency draws reflection resonators only; the transmission and notch "
+           "kinds write their S21 circle (--plots smith)";
+  }
   GatherActions(values);
   if (!line.help && !line.version && line.config.files.empty()) return "no measurement FILE given";
   return {};

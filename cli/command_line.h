@@ -25,6 +25,9 @@ struct CommandLine {
   // The most plots the run can draw: one per file, two per file for a
   // two-port Touchstone file.
   int plots_at_most = 0;
+  // Each port's view against frequency as plot-NN-frequency.svg too
+  // (`--plots frequency`); the Smith charts follow config.write_plots.
+  bool frequency_plots = false;
   // The results file and its form; empty when no results file is asked for,
   // kResultsToStandardOutput for standard output.
   std::string results_file;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -192,7 +193,28 @@ void DeclareSetupDialog(CLI::App& app, OptionValues& values) {
       ->excludes(one_port);
 }
 
-void DeclareAnswersAndPlots(CLI::App& app, platform::headless::HeadlessConfig& config) {
+// The plots `--plots` names: "smith", "frequency" or both, comma-separated.
+std::optional<std::pair<bool, bool>> PlotKindsOf(std::string_view text) {
+  bool smith = false;
+  bool frequency = false;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const std::string_view word = text.substr(0, comma);
+    if (word == "smith") {
+      smith = true;
+    } else if (word == "frequency") {
+      frequency = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return std::pair{smith, frequency};
+}
+
+void DeclareAnswersAndPlots(CLI::App& app, CommandLine& line) {
+  platform::headless::HeadlessConfig& config = line.config;
   AddChoice(
       app, {kAnswers, "--on-read-error", "WHAT", "abort (the default) or retry with the next FILE"},
       {"abort", "retry"},
@@ -202,8 +224,22 @@ void DeclareAnswersAndPlots(CLI::App& app, platform::headless::HeadlessConfig& c
              if (dir.empty()) throw CLI::ValidationError("option --plot-dir needs a folder name");
              config.plot_dir = dir;
            });
-  AddFlag(app, {kPlots, "--no-plots", "", "write no plot files"},
-          [&config] { config.write_plots = false; });
+  CLI::Option* plots =
+      AddValue(app,
+               {kPlots, "--plots", "LIST",
+                "the plots of each port, comma-separated: smith (the\n"
+                "default: the Smith chart, plot-NN.svg) and frequency\n"
+                "(|S| in dB, phase and residual |data - fit| against\n"
+                "frequency, plot-NN-frequency.svg)"},
+               [&line](const std::string& text) {
+                 const auto kinds = PlotKindsOf(text);
+                 if (!kinds) throw Refusal(text, "--plots", "smith, frequency or smith,frequency");
+                 line.config.write_plots = kinds->first;
+                 line.frequency_plots = kinds->second;
+               });
+  CLI::Option* no_plots = AddFlag(app, {kPlots, "--no-plots", "", "write no plot files"},
+                                  [&config] { config.write_plots = false; });
+  plots->excludes(no_plots);
 }
 
 // A number of loaded bandwidths: the whole text, finite and above 0.
@@ -315,7 +351,7 @@ void DeclareCommand(CLI::App& app, OptionValues& values) {
   app.formatter(std::make_shared<UsageFormatter>("FILE..."));
   app.set_help_flag();  // CLI11's own: --help is declared as the other options are
   DeclareSetupDialog(app, values);
-  DeclareAnswersAndPlots(app, values.line.config);
+  DeclareAnswersAndPlots(app, values.line);
   DeclareReadings(app, values.line.fit_options);
   DeclareResults(app, values);
   DeclareResonance(app, values.line);

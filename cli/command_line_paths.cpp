@@ -18,7 +18,8 @@ std::string CheckCommandLinePaths(const CommandLine& line, const StandardStreams
       return file + ": the folder " + path.parent_path().string() + " does not exist";
     }
   }
-  if (line.config.write_plots && !fs::is_directory(line.config.plot_dir, ec)) {
+  if ((line.config.write_plots || line.frequency_plots) &&
+      !fs::is_directory(line.config.plot_dir, ec)) {
     if (fs::exists(line.config.plot_dir, ec)) {
       return "the plot folder " + line.config.plot_dir + " is a file, not a folder";
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/file_identity.h"
@@ -17,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::FilePlace;
+using platform::headless::FrequencyPlotFileName;
 using platform::headless::PlaceOfDescriptor;
 using platform::headless::PlaceOfPath;
 using platform::headless::PlotFileName;
@@ -127,9 +129,12 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
     written.push_back(
         {Role::kResults, "the results file " + line.results_file, PlaceOfPath(line.results_file)});
   }
-  if (line.config.write_plots) {
-    for (int unit = 10; unit < 10 + line.plots_at_most; ++unit) {
-      const fs::path path = fs::path(line.config.plot_dir) / PlotFileName(unit);
+  for (int unit = 10; unit < 10 + line.plots_at_most; ++unit) {
+    for (const auto& [wanted, name] :
+         {std::pair{line.config.write_plots, PlotFileName(unit)},
+          std::pair{line.frequency_plots, FrequencyPlotFileName(unit)}}) {
+      if (!wanted) continue;
+      const fs::path path = fs::path(line.config.plot_dir) / name;
       written.push_back({Role::kPlot, "the plot file " + path.string(), PlaceOfPath(path)});
     }
   }

@@ -60,6 +60,11 @@ std::string PlotFileName(int unit) {
   return "plot-" + number + ".svg";
 }
 
+std::string FrequencyPlotFileName(int unit) {
+  std::string name = PlotFileName(unit);
+  return name.insert(name.size() - 4, "-frequency");
+}
+
 HeadlessPlatform::HeadlessPlatform(HeadlessConfig config, std::ostream& out, std::ostream& err)
     : DisplayListPlatform(config.write_plots, config.window_width, config.window_height),
       config_(std::move(config)),
@@ -160,9 +165,7 @@ std::optional<std::string> HeadlessPlatform::AskReportFile() {
   return std::nullopt;
 }
 
-void HeadlessPlatform::WindowClosed(const PlotWindow& window) {
-  const std::string path =
-      (std::filesystem::path(config_.plot_dir) / PlotFileName(window.unit())).string();
+void WriteSvgFile(const std::string& path, const PlotWindow& window) {
   const std::string svg = RenderSvg(window);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   bool ok = file != nullptr;
@@ -181,6 +184,11 @@ void HeadlessPlatform::WindowClosed(const PlotWindow& window) {
     throw FatalError("cannot write the plot file " + path + ": " +
                      std::strerror(error != 0 ? error : EIO));
   }
+}
+
+void HeadlessPlatform::WindowClosed(const PlotWindow& window) {
+  WriteSvgFile((std::filesystem::path(config_.plot_dir) / PlotFileName(window.unit())).string(),
+               window);
 }
 
 void HeadlessPlatform::Finish() { CloseWindow(); }

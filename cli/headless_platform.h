@@ -38,6 +38,12 @@ struct HeadlessConfig {
 // The file a plot window is written to: "plot-10.svg", the unit number with
 // at least two digits.
 std::string PlotFileName(int unit);
+// The file of a plot window's view against frequency: "plot-10-frequency.svg".
+std::string FrequencyPlotFileName(int unit);
+
+// Writes the window as an SVG file at `path`. Throws FatalError when the
+// file cannot be written whole, and leaves no part of it behind.
+void WriteSvgFile(const std::string& path, const PlotWindow& window);
 
 // The platform without a screen: the text window is `out`, message boxes go
 // to `err` with the answer taken, dialogs are answered from the

@@ -14,6 +14,7 @@
 #include "cli/command_line.h"
 #include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
+#include "cli/frequency_plots.h"
 #include "cli/s21_run.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
@@ -116,6 +117,13 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
       return 1;
     }
     state->results_observer = results_file.get();
+  }
+  std::unique_ptr<FrequencyPlotWriter> frequency_plots;
+  if (line.frequency_plots) {
+    frequency_plots = std::make_unique<FrequencyPlotWriter>(
+        *state, line.config.plot_dir, line.config.window_width, line.config.window_height,
+        state->results_observer);
+    state->results_observer = frequency_plots.get();
   }
   // With the records on standard output, the text window moves to standard
   // error.

@@ -46,6 +46,8 @@ FitOptionsDialog::FitOptionsDialog(const FitOptions& options, QWidget* parent) :
   refine_ = box("&Refine on the fractional model", "refine", options.refine);
   statistical_ =
       box("&Statistical uncertainties (1 sigma)", "statistical", options.statistical_uncertainty);
+  verdict_ = box("&Verdict on the classic fit (always given with a reading above)", "verdict",
+                 options.verdict);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -60,6 +62,7 @@ FitOptions FitOptionsDialog::options() const {
   options.line_length = line_length_->isChecked();
   options.refine = refine_->isChecked();
   options.statistical_uncertainty = statistical_->isChecked();
+  options.verdict = verdict_->isChecked();
   return options;
 }
 

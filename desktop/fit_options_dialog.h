@@ -25,6 +25,7 @@ class FitOptionsDialog final : public QDialog {
   QCheckBox* line_length_ = nullptr;
   QCheckBox* refine_ = nullptr;
   QCheckBox* statistical_ = nullptr;
+  QCheckBox* verdict_ = nullptr;
 };
 
 }  // namespace velor::qt

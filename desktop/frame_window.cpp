@@ -19,6 +19,10 @@
 #include <algorithm>
 
 #include "desktop/banner.h"
+#include "desktop/frequency_plot_view.h"
+#include "desktop/marker_set.h"
+#include "desktop/marker_table.h"
+#include "desktop/plot_panel.h"
 #include "desktop/plot_view.h"
 #include "desktop/recent_files.h"
 #include "desktop/results_table.h"
@@ -94,6 +98,12 @@ FrameWindow::FrameWindow(int plot_width, int plot_height)
   // placed in the room it leaves.
   addDockWidget(Qt::BottomDockWidgetArea, results_);
   connect(results_, &ResultsTable::PlotChosen, this, &FrameWindow::ShowPlot);
+  // The markers' dock appears beside the table at the first marker placed.
+  markers_ = new MarkerTable(this);
+  addDockWidget(Qt::BottomDockWidgetArea, markers_);
+  splitDockWidget(results_, markers_, Qt::Horizontal);
+  markers_->hide();
+  connect(area_, &QMdiArea::subWindowActivated, this, &FrameWindow::ShowActiveMarkers);
 
   BuildFileMenu();
   BuildMenus();
@@ -196,16 +206,26 @@ void FrameWindow::FillMenu(int position) {
         ->setEnabled(plot);
     menu.addSeparator();
     PlotView* active = ActivePlot();
+    PlotPanel* panel = ActivePanel();
     menu.addAction(QStringLiteral("&Fit to circle"), this, [active] { active->FitToCircle(); })
         ->setEnabled(active != nullptr && active->trace().has_value());
     menu.addAction(QStringLiteral("&Reset view"), this, [active] { active->ResetView(); })
         ->setEnabled(active != nullptr);
+    menu.addAction(QStringLiteral("&Back\tAlt+Left"), this, [panel] { panel->Back(); })
+        ->setEnabled(panel != nullptr);
+    menu.addAction(QStringLiteral("For&ward\tAlt+Right"), this, [panel] { panel->Forward(); })
+        ->setEnabled(panel != nullptr);
+    menu.addAction(QStringLiteral("Clear &markers"), this, [panel] { panel->markers().Clear(); })
+        ->setEnabled(panel != nullptr && !panel->markers().points().empty());
+    QAction* marker_table = markers_->toggleViewAction();
+    marker_table->setText(QStringLiteral("Mar&ker table"));
     menu.addSeparator();
     menu.addAction(QStringLiteral("&Cascade"), this, &FrameWindow::Cascade);
     menu.addAction(QStringLiteral("&Tile"), area_, &QMdiArea::tileSubWindows);
     QAction* table = results_->toggleViewAction();
     table->setText(QStringLiteral("Results &table"));
     menu.addAction(table);
+    menu.addAction(marker_table);
   } else if (position == kHelpMenu) {
     menu.addAction(QStringLiteral("&About velor..."), this, &FrameWindow::ShowAbout);
   }
@@ -238,8 +258,9 @@ PlotView& FrameWindow::OpenPlot(int unit) {
     current_plot_ = existing;
     return *existing;
   }
-  auto* view = new PlotView(unit, plot_width_, plot_height_);
-  QMdiSubWindow* child = AddChild(*area_, view, view->Title());
+  auto* panel = new PlotPanel(unit, plot_width_, plot_height_);
+  PlotView* view = &panel->chart();
+  QMdiSubWindow* child = AddChild(*area_, panel, view->Title());
   if (QLayout* frame_layout = layout()) frame_layout->activate();
   const QSize area_size = area_->viewport()->size();
   const int text_right = text_child_->isVisible() ? text_child_->geometry().right() + 1 : 0;
@@ -248,18 +269,30 @@ PlotView& FrameWindow::OpenPlot(int unit) {
   child->setGeometry(placed);
   last_placed_ = placed;
   child->show();
-  connect(view, &PlotView::ReadOutChanged, this, [this](const QString& text) {
+  const auto read_out = [this](const QString& text) {
     if (text.isEmpty()) {
       statusBar()->clearMessage();
     } else {
       statusBar()->showMessage(text);
     }
+  };
+  connect(view, &PlotView::ReadOutChanged, this, read_out);
+  connect(&panel->frequency(), &FrequencyPlotView::ReadOutChanged, this, read_out);
+  connect(&panel->markers(), &MarkerSet::Changed, this, [this, panel] {
+    if (!panel->markers().points().empty() && !markers_placed_) {
+      // The first marker of the session brings the table out.
+      markers_placed_ = true;
+      markers_->show();
+      resizeDocks({markers_}, {width() * 2 / 5}, Qt::Horizontal);
+    }
+    ShowActiveMarkers();
   });
+  panels_[unit] = panel;
   plots_[unit] = view;
   plot_children_[unit] = child;
   current_plot_ = view;
   if (auto pending = pending_traces_.find(unit); pending != pending_traces_.end()) {
-    view->SetTrace(std::move(pending->second));
+    panel->SetTrace(std::move(pending->second));
     pending_traces_.erase(pending);
   }
   return *view;
@@ -268,6 +301,11 @@ PlotView& FrameWindow::OpenPlot(int unit) {
 PlotView* FrameWindow::plot(int unit) const {
   const auto found = plots_.find(unit);
   return found == plots_.end() ? nullptr : found->second;
+}
+
+PlotPanel* FrameWindow::panel(int unit) const {
+  const auto found = panels_.find(unit);
+  return found == panels_.end() ? nullptr : found->second;
 }
 
 QMdiSubWindow* FrameWindow::plot_child(int unit) const {
@@ -311,8 +349,8 @@ void FrameWindow::ShowPlot(int unit) {
 void FrameWindow::AddPortResult(const PortRecord& record, PortTrace trace, int file_points) {
   results_->AddPort(record, file_points);
   results_->show();
-  if (PlotView* view = plot(record.plot_number)) {
-    view->SetTrace(std::move(trace));
+  if (PlotPanel* contents = panel(record.plot_number)) {
+    contents->SetTrace(std::move(trace));
   } else {
     pending_traces_[record.plot_number] = std::move(trace);
   }
@@ -323,13 +361,26 @@ void FrameWindow::AddAverages(const AveragesRecord& record) {
   results_->show();
 }
 
-PlotView* FrameWindow::ActivePlot() const {
+PlotPanel* FrameWindow::ActivePanel() const {
   QMdiSubWindow* child = area_->activeSubWindow();
-  return child == nullptr ? nullptr : qobject_cast<PlotView*>(child->widget());
+  return child == nullptr ? nullptr : qobject_cast<PlotPanel*>(child->widget());
+}
+
+PlotView* FrameWindow::ActivePlot() const {
+  PlotPanel* active = ActivePanel();
+  return active == nullptr ? nullptr : &active->chart();
 }
 
 void FrameWindow::SaveActivePlot(PlotFormat format) {
-  if (PlotView* view = ActivePlot()) view->SaveAs(format);
+  if (PlotPanel* active = ActivePanel()) active->SaveAs(format);
+}
+
+void FrameWindow::ShowActiveMarkers() {
+  PlotPanel* active = ActivePanel();
+  if (active == nullptr) return;  // the text window in front: the table stays
+  const std::optional<PortTrace>& trace = active->chart().trace();
+  markers_->ShowMarkers(active->chart().Title(), trace ? &*trace : nullptr,
+                        active->markers().points());
 }
 
 QString FrameWindow::AboutBoxText() const {

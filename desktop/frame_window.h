@@ -17,6 +17,8 @@ class QMenu;
 
 namespace velor::qt {
 
+class MarkerTable;
+class PlotPanel;
 class PlotView;
 class ResultsTable;
 class TextWindow;
@@ -38,6 +40,7 @@ class FrameWindow final : public QMainWindow {
   TextWindow& text_window() { return *text_; }
   QMdiArea& area() { return *area_; }
   ResultsTable& results_table() { return *results_; }
+  MarkerTable& marker_table() { return *markers_; }
   QMdiSubWindow* text_child() const { return text_child_; }
 
   // Sizes the frame for a screen whose free area is `available`.
@@ -49,6 +52,8 @@ class FrameWindow final : public QMainWindow {
   // The window the drawing operations act on; nullptr before the first.
   PlotView* current_plot() const { return current_plot_; }
   PlotView* plot(int unit) const;
+  // The window's contents: its chart and its view against frequency.
+  PlotPanel* panel(int unit) const;
   QMdiSubWindow* plot_child(int unit) const;
   std::vector<PlotView*> plots() const;
   // The highest plot number shown so far; 0 before the first.
@@ -118,6 +123,9 @@ class FrameWindow final : public QMainWindow {
   void FillMenu(int position);
   void AddWindowList(QMenu& menu);
   PlotView* ActivePlot() const;
+  PlotPanel* ActivePanel() const;
+  // The marker table follows the plot window in front.
+  void ShowActiveMarkers();
   void SaveActivePlot(PlotFormat format);
   void RestoreLayout();
   void SaveLayout();
@@ -128,7 +136,10 @@ class FrameWindow final : public QMainWindow {
   TextWindow* text_ = nullptr;
   QMdiSubWindow* text_child_ = nullptr;
   ResultsTable* results_ = nullptr;
+  MarkerTable* markers_ = nullptr;
+  bool markers_placed_ = false;  // the marker table has been shown once
   std::map<int, PlotView*> plots_;
+  std::map<int, PlotPanel*> panels_;
   std::map<int, QMdiSubWindow*> plot_children_;
   std::map<int, PortTrace> pending_traces_;  // for plot windows not open yet
   std::optional<QRect> last_placed_;

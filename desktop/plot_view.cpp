@@ -11,7 +11,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
+#include "desktop/marker_set.h"
 #include "desktop/plot_painter.h"
 #include "desktop/plot_readout.h"
 
@@ -34,6 +36,27 @@ constexpr FormatChoice kFormats[] = {
     {PlotFormat::kSvg, "Save as SVG drawing...", "SVG drawing (*.svg)", "svg"},
     {PlotFormat::kPdf, "Save as PDF document...", "PDF document (*.pdf)", "pdf"},
 };
+
+// The markers as numbered orange rings, the colour the view against
+// frequency gives them.
+void PaintMarkers(QPainter& painter, const std::vector<QPointF>& placed, const QRectF& clip) {
+  painter.save();
+  painter.setClipRect(clip);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QFont font = painter.font();
+  font.setPixelSize(13);
+  font.setBold(true);
+  painter.setFont(font);
+  const QColor orange(0xE6, 0x78, 0x00);
+  int number = 1;
+  for (const QPointF& at : placed) {
+    painter.setPen(QPen(orange, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(at, 6, 6);
+    painter.drawText(at + QPointF(7, -7), QString::number(number++));
+  }
+  painter.restore();
+}
 
 const FormatChoice& ChoiceFor(PlotFormat format) {
   for (const FormatChoice& choice : kFormats) {
@@ -108,8 +131,73 @@ QPointF PlotView::ZoomCentre() const {
   return rect().contains(cursor.toPoint()) ? cursor : QRectF(rect()).center();
 }
 
-void PlotView::ZoomIn() { ZoomAt(ZoomCentre(), kZoomStep); }
-void PlotView::ZoomOut() { ZoomAt(ZoomCentre(), 1.0 / kZoomStep); }
+void PlotView::ZoomIn() {
+  const Shown before = Current();
+  ZoomAt(ZoomCentre(), kZoomStep);
+  Settled(before);
+}
+
+void PlotView::ZoomOut() {
+  const Shown before = Current();
+  ZoomAt(ZoomCentre(), 1.0 / kZoomStep);
+  Settled(before);
+}
+
+void PlotView::Settled(const Shown& before, bool burst) {
+  // Wheel steps less than this apart belong to one burst.
+  constexpr qint64 kBurstMs = 600;
+  const bool same_burst = burst && burst_.isValid() && burst_.elapsed() < kBurstMs;
+  if (burst) {
+    burst_.start();
+  } else {
+    burst_.invalidate();
+  }
+  if (!same_burst && !(Current() == before)) history_.Record(before);
+}
+
+void PlotView::Show(const Shown& shown) {
+  zoom_ = shown.zoom;
+  centre_ = shown.centre;
+  Limit();
+  update();
+}
+
+bool PlotView::Back() {
+  const std::optional<Shown> shown = history_.Back(Current());
+  if (shown) Show(*shown);
+  return shown.has_value();
+}
+
+bool PlotView::Forward() {
+  const std::optional<Shown> shown = history_.Forward(Current());
+  if (shown) Show(*shown);
+  return shown.has_value();
+}
+
+void PlotView::SetMarkers(MarkerSet* markers) {
+  markers_ = markers;
+  if (markers_ != nullptr) {
+    connect(markers_, &MarkerSet::Changed, this, qOverload<>(&QWidget::update));
+  }
+}
+
+QPointF PlotView::DeviceOfPoint(int index) const {
+  if (!trace_ || index < 0 || index >= trace_->size()) return {};
+  const QPointF pixel =
+      ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(index)]);
+  return Viewport().ToDevice(pixel.x(), pixel.y());
+}
+
+bool PlotView::ClickAt(const QPointF& device) {
+  // A click this far from every point places nothing.
+  constexpr double kReach = 12.0;
+  if (!trace_ || trace_->size() == 0 || markers_ == nullptr) return false;
+  const int nearest = NearestPoint(window_, *trace_, Viewport().ToWindow(device));
+  const QPointF d = DeviceOfPoint(nearest) - device;
+  if (nearest < 0 || QPointF::dotProduct(d, d) > kReach * kReach) return false;
+  markers_->Toggle(nearest);
+  return true;
+}
 
 void PlotView::Pan(const QPointF& device_delta) {
   if (zoom_ <= 1.0) return;
@@ -119,9 +207,11 @@ void PlotView::Pan(const QPointF& device_delta) {
 }
 
 void PlotView::ResetView() {
+  const Shown before = Current();
   zoom_ = 1.0;
   Limit();
   update();
+  Settled(before);
 }
 
 bool PlotView::FitToCircle() {
@@ -133,10 +223,12 @@ bool PlotView::FitToCircle() {
   // A margin of a tenth on every side; a single point gets the deepest zoom.
   const double width = std::max(frame.width() * 1.2, 1e-9) * whole.scale;
   const double height = std::max(frame.height() * 1.2, 1e-9) * whole.scale;
+  const Shown before = Current();
   zoom_ = std::min(rect().width() / width, rect().height() / height);
   centre_ = frame.center();
   Limit();
   update();
+  Settled(before);
   return true;
 }
 
@@ -207,11 +299,14 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.restore();
   }
+  if (markers_ != nullptr && trace_) {
+    std::vector<QPointF> placed;
+    for (int point : markers_->points()) placed.push_back(DeviceOfPoint(point));
+    PaintMarkers(painter, placed, viewport.frame);
+  }
   // The point read out is ringed: a mark of the view, not of the chart.
   if (trace_ && hovered_ >= 0 && hovered_ < trace_->size()) {
-    const QPointF at = viewport.ToDevice(
-        ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(hovered_)]).x(),
-        ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(hovered_)]).y());
+    const QPointF at = DeviceOfPoint(hovered_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 120, 215), 2));
     painter.setBrush(Qt::NoBrush);
@@ -221,13 +316,19 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
 
 void PlotView::wheelEvent(QWheelEvent* event) {
   const double steps = event->angleDelta().y() / 120.0;
-  if (steps != 0) ZoomAt(event->position(), std::pow(kZoomStep, steps));
+  if (steps != 0) {
+    const Shown before = Current();
+    ZoomAt(event->position(), std::pow(kZoomStep, steps));
+    Settled(before, true);
+  }
   event->accept();
 }
 
 void PlotView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     drag_from_ = event->position();
+    pressed_at_ = event->position();
+    before_drag_ = Current();
     setCursor(Qt::ClosedHandCursor);
   }
   QWidget::mousePressEvent(event);
@@ -243,9 +344,16 @@ void PlotView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
+  if (event->button() == Qt::LeftButton && drag_from_) {
     drag_from_.reset();
     unsetCursor();
+    // A press and release in one place is a click; a drag is a pan.
+    const QPointF moved = event->position() - pressed_at_;
+    if (QPointF::dotProduct(moved, moved) < 16.0) {
+      ClickAt(event->position());
+    } else {
+      Settled(before_drag_);
+    }
   }
   QWidget::mouseReleaseEvent(event);
 }
@@ -261,6 +369,17 @@ void PlotView::leaveEvent(QEvent* event) {
 
 void PlotView::keyPressEvent(QKeyEvent* event) {
   const double step = 40.0;
+  if (event->matches(QKeySequence::Back)) {
+    Back();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::Forward)) {
+    Forward();
+    event->accept();
+    return;
+  }
+  const Shown before = Current();
   switch (event->key()) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -292,6 +411,7 @@ void PlotView::keyPressEvent(QKeyEvent* event) {
       QWidget::keyPressEvent(event);
       return;
   }
+  Settled(before);
   event->accept();
 }
 
@@ -302,25 +422,42 @@ void PlotView::contextMenuEvent(QContextMenuEvent* event) {
   menu.addAction(QStringLiteral("&Fit to circle\tF"), this, &PlotView::FitToCircle)
       ->setEnabled(trace_.has_value());
   menu.addAction(QStringLiteral("&Reset view\t0"), this, &PlotView::ResetView);
-  menu.addSeparator();
-  for (const FormatChoice& choice : kFormats) {
-    const PlotFormat format = choice.format;
-    menu.addAction(QString::fromLatin1(choice.menu_text), this, [this, format] { SaveAs(format); });
+  menu.addAction(QStringLiteral("&Back\tAlt+Left"), this, &PlotView::Back)->setEnabled(CanGoBack());
+  menu.addAction(QStringLiteral("For&ward\tAlt+Right"), this, &PlotView::Forward)
+      ->setEnabled(CanGoForward());
+  if (markers_ != nullptr) {
+    menu.addAction(QStringLiteral("&Clear markers"), markers_, &MarkerSet::Clear)
+        ->setEnabled(!markers_->points().empty());
   }
+  menu.addSeparator();
+  AddSaveActions(menu, [this](PlotFormat format) { SaveAs(format); });
   menu.exec(event->globalPos());
 }
 
-void PlotView::SaveAs(PlotFormat format) {
+QString AskPlotPath(QWidget* parent, const QString& title, const QString& stem, PlotFormat format) {
   const FormatChoice& choice = ChoiceFor(format);
-  QFileDialog dialog(this, QStringLiteral("Save %1").arg(Title()));
+  QFileDialog dialog(parent, QStringLiteral("Save %1").arg(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QString::fromLatin1(choice.filter));
   dialog.setDefaultSuffix(QString::fromLatin1(choice.suffix));
-  dialog.selectFile(QStringLiteral("plot-%1.%2").arg(window_.unit()).arg(choice.suffix));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().first();
+  dialog.selectFile(QStringLiteral("%1.%2").arg(stem, QString::fromLatin1(choice.suffix)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void AddSaveActions(QMenu& menu, const std::function<void(PlotFormat)>& save) {
+  for (const FormatChoice& choice : kFormats) {
+    const PlotFormat format = choice.format;
+    menu.addAction(QString::fromLatin1(choice.menu_text), [save, format] { save(format); });
+  }
+}
+
+void PlotView::SaveAs(PlotFormat format) {
+  const QString path =
+      AskPlotPath(this, Title(), QStringLiteral("plot-%1").arg(window_.unit()), format);
+  if (path.isEmpty()) return;
   if (const auto error = SavePlot(window_, path, format)) {
     QMessageBox::warning(this, Title(), *error);
   }

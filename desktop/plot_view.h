@@ -1,17 +1,29 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QMenu>
 #include <QPointF>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "desktop/plot_export.h"
 #include "desktop/plot_painter.h"
 #include "desktop/port_trace.h"
+#include "desktop/view_history.h"
 #include "platform/plot_window.h"
 
 namespace velor::qt {
+
+class MarkerSet;
+
+// Asks where to save a plot in `format`, proposing `stem` with the format's
+// suffix; empty when the user cancels.
+QString AskPlotPath(QWidget* parent, const QString& title, const QString& stem, PlotFormat format);
+// The context menu's "Save as PNG image...", SVG and PDF entries.
+void AddSaveActions(QMenu& menu, const std::function<void(PlotFormat)>& save);
 
 // A plot child window's contents: the window's display list painted scaled
 // to the widget, its proportions kept, so the whole picture stays visible
@@ -19,7 +31,10 @@ namespace velor::qt {
 // (wheel, + and -), pans by dragging or the arrow keys, frames the fitted
 // circle (F) and goes back to the whole picture (0 or Home); the chart
 // itself never changes. Once its port's trace is known, hovering reads out
-// the nearest measured point. Its context menu holds these and the saving.
+// the nearest measured point and a click places a marker on it (or takes
+// it away). Back and Forward (Alt+Left, Alt+Right) go through the views
+// shown before; a burst of wheel steps counts as one. Its context menu
+// holds these and the saving.
 class PlotView final : public QWidget {
   Q_OBJECT
 
@@ -54,6 +69,19 @@ class PlotView final : public QWidget {
   void ResetView();
   // Frames the measured points and the fitted circle; false without a trace.
   bool FitToCircle();
+  // The view shown before (after) this one; false when there is none.
+  bool Back();
+  bool Forward();
+  bool CanGoBack() const { return history_.CanGoBack(); }
+  bool CanGoForward() const { return history_.CanGoForward(); }
+
+  // The markers shown on the chart, shared with the window's other view.
+  void SetMarkers(MarkerSet* markers);
+  // Places or takes away a marker on the point nearest `device`, when one
+  // lies within a few pixels; false when none does.
+  bool ClickAt(const QPointF& device);
+  // Where point `index` of the trace is drawn on the widget now.
+  QPointF DeviceOfPoint(int index) const;
 
   // Where the chart's texts are on the screen, as the view shows them now.
   std::vector<QRect> TextRects() const;
@@ -77,6 +105,16 @@ class PlotView final : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  struct Shown {
+    double zoom = 1.0;
+    QPointF centre;
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  Shown Current() const { return {zoom_, centre_}; }
+  void Show(const Shown& shown);
+  // Remembers `before` for Back when the view has changed from it; the
+  // steps of a burst (the wheel's) are remembered once.
+  void Settled(const Shown& before, bool burst = false);
   QPointF ZoomCentre() const;
   void Limit();
 
@@ -86,7 +124,12 @@ class PlotView final : public QWidget {
   double zoom_ = 1.0;
   QPointF centre_;  // the window pixel shown at the middle of the widget
   std::optional<QPointF> drag_from_;
+  QPointF pressed_at_;
+  Shown before_drag_;
   int hovered_ = -1;
+  MarkerSet* markers_ = nullptr;
+  ViewHistory<Shown> history_;
+  QElapsedTimer burst_;
 };
 
 }  // namespace velor::qt

@@ -13,6 +13,7 @@
 
 #include "desktop/banner.h"
 #include "desktop/dialog_units.h"
+#include "driver/impedance_check.h"
 #include "driver/setup_dialog.h"
 #include "input/run_settings.h"
 #include "text/free_form.h"
@@ -234,13 +235,9 @@ void TemplateDialog::accept() {
   }
   if (template_.id == platform::kSetupDialogId && impedance != nullptr && impedance->isEnabled() &&
       (type == 2 || type == 3)) {
-    const std::string typed = impedance->text().toStdString();
-    text::TextLineSource source(typed);
-    float value = 0.0F;
-    if (text::ReadFreeForm(source, 1, {&value}) != text::ReadResult::kSuccess) {
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("The characteristic impedance \"%1\" is not a number.")
-                               .arg(impedance->text().trimmed()));
+    if (const std::optional<std::string> refusal =
+            ImpedanceRefusal(impedance->text().toStdString())) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(*refusal));
       impedance->setFocus();
       impedance->selectAll();
       return;

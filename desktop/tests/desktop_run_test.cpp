@@ -204,6 +204,19 @@ TEST_F(DesktopRunTest, TheSetupDialogRefusesAnImpedanceThatIsNotANumber) {
                                 auto* edit = qobject_cast<QLineEdit*>(d.Control(1004));
                                 EXPECT_EQ(edit->text(), "abc");
                                 EXPECT_EQ(edit->selectedText(), "abc");
+                                // A number the field cannot hold, of either sign.
+                                ASSERT_TRUE(TypeInto(*edit, "-1e39"));
+                                PressOk(d);
+                              })
+      .Expect<QMessageBox>("range",
+                           [](QMessageBox& box) {
+                             EXPECT_EQ(box.text(),
+                                       "The characteristic impedance \"-1e39\" is out of range: "
+                                       "it must be a number above 0, at most 3.4028235E+38.");
+                             box.button(QMessageBox::Ok)->click();
+                           })
+      .Expect<TemplateDialog>("the dialog, open again",
+                              [](TemplateDialog& d) {
                                 qobject_cast<QPushButton*>(d.Control(platform::kCancel))->click();
                               })
       .Answer(QMessageBox::Yes, "The setup was cancelled. Quit velor?");

@@ -274,12 +274,14 @@ TEST_F(RunsTest, FitOptionsChosenBeforeARunAreTheRunsOwn) {
     EXPECT_FALSE(dialog.options().Any());
     dialog.findChild<QDoubleSpinBox*>(QStringLiteral("fitBand"))->setValue(3.0);
     dialog.findChild<QCheckBox*>(QStringLiteral("refine"))->setChecked(true);
+    dialog.findChild<QCheckBox*>(QStringLiteral("verdict"))->setChecked(true);
     dialog.accept();
   });
   Q_EMIT frame.FitOptionsRequested();
   EXPECT_TRUE(driver.done());
   EXPECT_EQ(session.fit_options().fit_band, 3.0);
   EXPECT_TRUE(session.fit_options().refine);
+  EXPECT_TRUE(session.fit_options().verdict);
   EXPECT_FALSE(session.fit_options().line_loss);
 
   driver
@@ -292,6 +294,7 @@ TEST_F(RunsTest, FitOptionsChosenBeforeARunAreTheRunsOwn) {
   EXPECT_FALSE(frame.closed());
   EXPECT_EQ(session.run()->state().fit_options.fit_band, 3.0);
   EXPECT_TRUE(session.run()->state().fit_options.refine);
+  EXPECT_TRUE(session.run()->state().fit_options.verdict);
 }
 
 TEST_F(RunsTest, TheQuestionAfterAChartLeavesItsTextsReadable) {

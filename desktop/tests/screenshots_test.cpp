@@ -1,14 +1,17 @@
 // Pictures of the running program for the README. Taken only when
 // VELOR_SCREENSHOTS names the folder to write them to, on a display of
-// 1600 x 1000 pixels:
-//   VELOR_SCREENSHOTS=docs xvfb-run -a -s "-screen 0 1600x1000x24"
+// 1366 x 768 pixels (the most common laptop screen) with a window manager:
+//   Xvfb :5 -screen 0 1366x768x24 & DISPLAY=:5 openbox &
+//   DISPLAY=:5 VELOR_SCREENSHOTS=docs
 //     build/desktop/tests/velor_desktop_tests --gtest_filter='Screenshots.*'
-// (one command line).
+// (the last two lines one command line).
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,7 +25,10 @@
 #include <string>
 
 #include "desktop/desktop_run.h"
+#include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
+#include "desktop/frequency_plot_view.h"
+#include "desktop/plot_panel.h"
 #include "desktop/plot_readout.h"
 #include "desktop/plot_view.h"
 #include "desktop/results_table.h"
@@ -139,6 +145,74 @@ TEST(Screenshots, ResultsTableAndZoomedFit) {
   QApplication::sendEvent(view, &move);
   Settle(800);
   Save(screen->grabWindow(0), folder, "gui-zoomed-fit.png");
+}
+
+// A refined reading of the superconducting resonator: its row in the table,
+// then its fit against frequency with two markers a bandwidth apart.
+TEST(Screenshots, AReadingAgainstFrequencyWithMarkers) {
+  const char* folder = std::getenv("VELOR_SCREENSHOTS");
+  if (folder == nullptr) GTEST_SKIP() << "VELOR_SCREENSHOTS is not set";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  FrameWindow frame;
+  frame.setGeometry(screen->availableGeometry());
+  frame.show();
+  DesktopSession session(frame);
+  ModalDriver driver(60000);
+  driver.Expect<FitOptionsDialog>("fit options", [](FitOptionsDialog& dialog) {
+    dialog.findChild<QDoubleSpinBox*>(QStringLiteral("fitBand"))->setValue(3.0);
+    dialog.findChild<QCheckBox*>(QStringLiteral("refine"))->setChecked(true);
+    dialog.findChild<QCheckBox*>(QStringLiteral("statistical"))->setChecked(true);
+    dialog.accept();
+  });
+  Q_EMIT frame.FitOptionsRequested();
+  driver
+      .Expect<TemplateDialog>("setup dialog",
+                              [&](TemplateDialog& d) {
+                                ASSERT_TRUE(ChooseItem(*qobject_cast<QComboBox*>(d.Control(1001)),
+                                                       " Touchstone S 1port"));
+                                qobject_cast<QPushButton*>(d.Control(platform::kOk))->click();
+                              })
+      .Type(std::string(VELOR_SOURCE_DIR) + "/tests/fixtures/real/sc-resonator-refl.s1p")
+      .Answer(QMessageBox::No);
+  session.StartRun();
+  ASSERT_TRUE(ServeUntil([&session] { return session.finished(); }, 60000));
+  ASSERT_EQ(frame.results_table().rows(), 1);
+  QTableWidget& table = frame.results_table().table();
+  table.selectRow(0);
+  // The reading and its 1-sigma values in view.
+  for (int column = 0; column < table.columnCount(); ++column) {
+    const QTableWidgetItem* head = table.horizontalHeaderItem(column);
+    if (head != nullptr && head->text().contains(QStringLiteral("reading"), Qt::CaseInsensitive)) {
+      table.scrollTo(table.model()->index(0, column), QAbstractItemView::PositionAtCenter);
+      break;
+    }
+  }
+  Settle(800);
+  Save(screen->grabWindow(0), folder, "gui-reading.png");
+
+  QMdiSubWindow* child = frame.plot_child(10);
+  PlotPanel* panel = frame.panel(10);
+  ASSERT_TRUE(child != nullptr && panel != nullptr);
+  frame.ShowPlot(10);
+  child->showMaximized();
+  panel->setCurrentWidget(&panel->frequency());
+  Settle(300);
+  FrequencyPlotView& view = panel->frequency();
+  ASSERT_TRUE(view.FitToResonance());
+  const PortTrace& trace = *view.trace();
+  const int at_fl = NearestPointInFrequency(trace, trace.FL);
+  const int beside = NearestPointInFrequency(trace, trace.FL + trace.Bandwidth() / 2);
+  for (int point : {at_fl, beside}) {
+    ASSERT_TRUE(view.ClickAt(QPointF(view.ColumnOfPoint(point), view.height() / 2.0)));
+  }
+  const QPointF hover(
+      view.ColumnOfPoint(NearestPointInFrequency(trace, trace.FL - trace.Bandwidth())),
+      view.height() / 2.0);
+  QMouseEvent move(QEvent::MouseMove, hover, view.mapToGlobal(hover), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&view, &move);
+  Settle(800);
+  Save(screen->grabWindow(0), folder, "gui-frequency.png");
 }
 
 }  // namespace

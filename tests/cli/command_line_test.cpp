@@ -80,7 +80,29 @@ TEST(CommandLine, FilesAndAnswers) {
   ParsedCommandLine defaults = Parse({"a"});
   EXPECT_FALSE(defaults.line.config.retry_on_read_error);
   EXPECT_TRUE(defaults.line.config.write_plots);
+  EXPECT_FALSE(defaults.line.frequency_plots);
   EXPECT_EQ(defaults.line.config.plot_dir, ".");
+}
+
+TEST(CommandLine, PlotsNamesTheKindsOfPlotWritten) {
+  struct Case {
+    const char* list;
+    bool smith;
+    bool frequency;
+  };
+  const Case cases[] = {
+      {"smith", true, false},
+      {"frequency", false, true},
+      {"smith,frequency", true, true},
+      {"frequency,smith", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ParsedCommandLine p = Parse({"--plots", c.list, "a"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.line.config.write_plots, c.smith);
+    EXPECT_EQ(p.line.frequency_plots, c.frequency);
+  }
 }
 
 TEST(CommandLine, WrongCommandLinesSayWhy) {
@@ -109,6 +131,15 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
       {{"--rc", "--help=x", "a"}, "invalid value '--help=x' for --rc " + kRcRange},
       {{"--one-port", "--two-port", "a"}, "--one-port and --two-port exclude each other"},
       {{"--no-plots=yes", "a"}, "option --no-plots takes no value"},
+      {{"--plots", "polar", "a"},
+       "invalid value 'polar' for --plots (smith, frequency or smith,frequency)"},
+      {{"--plots", "smith,", "a"},
+       "invalid value 'smith,' for --plots (smith, frequency or smith,frequency)"},
+      {{"--plots=", "a"}, "invalid value '' for --plots (smith, frequency or smith,frequency)"},
+      {{"--plots", "frequency", "--no-plots", "a"}, "--plots and --no-plots exclude each other"},
+      {{"--plots", "smith,frequency", "--resonance", "notch", "a"},
+       "--plots frequency draws reflection resonators only; the transmission and notch kinds "
+       "write their S21 circle (--plots smith)"},
       {{"--colour", "a"}, "unknown option --colour"},
       {{"--colour=red", "a"}, "unknown option --colour"},
       {{"-x", "a"}, "unknown option -x"},
@@ -229,6 +260,8 @@ TEST(CommandLine, PathsMustBeReachable) {
   EXPECT_EQ(check({"--plot-dir", missing_plot_dir, missing_file}),
             "the plot folder " + missing_plot_dir + " does not exist");
   EXPECT_EQ(check({"--plot-dir", missing_plot_dir, "--no-plots", missing_file}), "");
+  EXPECT_EQ(check({"--plot-dir", missing_plot_dir, "--plots", "frequency", missing_file}),
+            "the plot folder " + missing_plot_dir + " does not exist");
 
   // The report file is created before any data are read: it must not be one
   // of the measurement files, however it is named.
@@ -244,6 +277,12 @@ TEST(CommandLine, PathsMustBeReachable) {
             "would wipe out");
   EXPECT_EQ(check({"OUT.DAT"}), "");  // no report, nothing created
   EXPECT_EQ(check({"--report", "long", "--report-file", "r.dat", "OUT.DAT"}), "");
+  // Nor may a plot against frequency be one.
+  std::ofstream("plot-10-frequency.svg") << "1 0 0\n";
+  EXPECT_EQ(check({"--plots", "smith,frequency", "plot-10-frequency.svg"}),
+            "the plot file ./plot-10-frequency.svg is the measurement file "
+            "plot-10-frequency.svg, which writing the plot would wipe out");
+  EXPECT_EQ(check({"plot-10-frequency.svg"}), "");
   fs::current_path(old_dir);
   fs::remove_all(dir);
 }
