@@ -152,7 +152,7 @@ TEST(FullPrecision, ReadingsTakeEveryDigitTheClassicFitItsSingleValues) {
     EXPECT_NEAR(r.FL - kFL, 0.0, 1e-3);  // Hz, a bandwidth being 5 kHz
 
     // The single-precision file's values give the reading less.
-    const PortReading& rough = AnalysePort(single, refine).ports[0].reading;
+    const PortReading rough = AnalysePort(single, refine).ports[0].reading;
     EXPECT_GT(std::abs(rough.QL / kQL - 1.0), 10.0 * std::abs(r.QL / kQL - 1.0));
   }
 }
