@@ -113,7 +113,11 @@ FrameWindow::FrameWindow(int plot_width, int plot_height)
   RestoreLayout();
 }
 
-FrameWindow::~FrameWindow() = default;
+FrameWindow::~FrameWindow() {
+  // The workspace is destroyed with the window's children, after this part
+  // of the window is gone; the windows it closes then must not reach it.
+  area_->disconnect(this);
+}
 
 void FrameWindow::FitToScreen(const QRect& available) {
   setGeometry(FrameGeometryFor(available));

@@ -85,10 +85,11 @@ class ModalDriver final : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    // The window acted on has closed: a later showing of it is new.
-    if (watched == handled_.data() && event->type() == QEvent::Hide) {
+    // A window acted on has closed: a later showing of it is new.
+    if (event->type() == QEvent::Hide && acted_on_.contains(watched)) {
       watched->removeEventFilter(this);
-      handled_ = nullptr;
+      acted_on_.removeAll(watched);
+      if (watched == handled_.data()) handled_ = nullptr;
     }
     return false;
   }
@@ -117,6 +118,13 @@ class ModalDriver final : public QObject {
       Close(*modal);
       return;
     }
+    // With nothing left to expect, a window acted on before the last one may
+    // still be closing (a question left open while the user quits): it is
+    // not a new window.
+    if (modal != nullptr && modal != handled_.data() && steps_.empty() &&
+        acted_on_.contains(modal)) {
+      return;
+    }
     if (modal != nullptr && modal != handled_.data()) {
       if (steps_.empty()) {
         ADD_FAILURE() << "unexpected modal window: " << modal->metaObject()->className() << " \""
@@ -133,6 +141,8 @@ class ModalDriver final : public QObject {
       }
       handled_ = modal;
       handled_at_ = clock_.elapsed();
+      acted_on_.removeAll(nullptr);
+      if (!acted_on_.contains(modal)) acted_on_.append(modal);
       modal->installEventFilter(this);
       // Acts once this poll has returned: an action that opens a window of
       // its own waits in it, and the timer does not fire again inside its
@@ -166,6 +176,7 @@ class ModalDriver final : public QObject {
   QElapsedTimer clock_;
   std::deque<Step> steps_;
   QPointer<QWidget> handled_;
+  QList<QPointer<QObject>> acted_on_;  // acted on and still showing
   qint64 handled_at_ = 0;
 };
 
