@@ -1,14 +1,11 @@
 #include "text/printable_excerpt.h"
 
 namespace velor::text {
-namespace {
 
-std::string Escape(unsigned char byte) {
+std::string EscapedByte(unsigned char byte) {
   constexpr char kHex[] = "0123456789abcdef";
   return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
 }
-
-}  // namespace
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -53,7 +50,7 @@ std::string PrintableExcerpt(std::string_view text, std::size_t max_characters) 
       // U+0080 to U+009F, the C1 controls, are escaped as bytes.
       piece = text.substr(i, length);
     } else {
-      escaped = Escape(byte);
+      escaped = EscapedByte(byte);
       piece = escaped;
       width = escaped.size();
     }

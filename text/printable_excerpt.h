@@ -10,6 +10,9 @@ namespace velor::text {
 // when the bytes there are none (a byte that is not UTF-8).
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t i);
 
+// A byte shown as an escape: "\x1b".
+std::string EscapedByte(unsigned char byte);
+
 // How many characters of a file's text a message quotes at most.
 inline constexpr std::size_t kExcerptCharacters = 80;
 

@@ -3,14 +3,6 @@
 #include "text/printable_excerpt.h"
 
 namespace velor::text {
-namespace {
-
-void AppendEscape(std::string& out, unsigned char byte) {
-  constexpr char kHex[] = "0123456789abcdef";
-  out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0x0F]};
-}
-
-}  // namespace
 
 std::string TerminalSafeLine(std::string_view line) {
   std::string out;
@@ -21,8 +13,8 @@ std::string TerminalSafeLine(std::string_view line) {
     if (byte >= 0x80) {
       const std::size_t length = Utf8SequenceLength(line, i);
       if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(line[i + 1]) <= 0x9F) {
-        AppendEscape(out, byte);  // U+0080 to U+009F, the C1 controls
-        AppendEscape(out, static_cast<unsigned char>(line[i + 1]));
+        out += EscapedByte(byte);  // U+0080 to U+009F, the C1 controls
+        out += EscapedByte(static_cast<unsigned char>(line[i + 1]));
         i += 2;
       } else if (length > 0) {
         out.append(line.substr(i, length));
@@ -31,7 +23,7 @@ std::string TerminalSafeLine(std::string_view line) {
         // A byte that is not UTF-8: kept (a Latin-1 letter), unless a
         // terminal reading 8-bit controls would act on it.
         if (byte <= 0x9F) {
-          AppendEscape(out, byte);
+          out += EscapedByte(byte);
         } else {
           out += static_cast<char>(byte);
         }
@@ -40,7 +32,7 @@ std::string TerminalSafeLine(std::string_view line) {
       continue;
     }
     if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-      AppendEscape(out, byte);
+      out += EscapedByte(byte);
     } else {
       out += static_cast<char>(byte);
     }
