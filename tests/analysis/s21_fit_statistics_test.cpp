@@ -183,6 +183,11 @@ const Case kEfficiencyCases[] = {
     {"notch, balanced", Notch(1e4, 1.0, 0.2, 2.5, 100, 1601), 200},
     {"notch, undercoupled, noisy, short", Notch(1e5, 3.0, -0.4, 4.0, 20, 401), 200},
     {"transmission, balanced", Transmission(1e4, 1.0, 2.5, 100, 1601), 200},
+    // The grid's noisiest and shortest corner, SNR 10 at 201 points, with 5
+    // turns of delay: one fit's bound on QL is 4 % there.
+    {"notch, balanced, SNR 10, 201 points", Notch(1e5, 1.0, 0.5, 5.0, 10, 201), 200},
+    {"notch, undercoupled, Qi 1e6, SNR 10, 201 points", Notch(1e6, 10.0, -0.5, 5.0, 10, 201), 200},
+    {"transmission, balanced, SNR 10, 201 points", Transmission(1e5, 1.0, 5.0, 10, 201), 200},
 };
 
 TEST(S21FitStatistics, ScatterWithinTenPercentOfCramerRaoAndSigmasCoverTruth) {
@@ -198,6 +203,11 @@ TEST(S21FitStatistics, ScatterWithinTenPercentOfCramerRaoAndSigmasCoverTruth) {
     EXPECT_LE(Scatter(tally.values, &Quantities::qc) / bound.qc, 1.1);
     // An estimator that beat the bound would point to a fault in the bound.
     EXPECT_GE(Scatter(tally.values, &Quantities::qi) / bound.qi, 0.85);
+    // The many seeds fix the means too, to well within 1 % at SNR 10.
+    const Quantities t = TruthOf(c.truth);
+    EXPECT_NEAR(Mean(tally.values, &Quantities::ql) / t.ql, 1.0, 0.01);
+    EXPECT_NEAR(Mean(tally.values, &Quantities::qi) / t.qi, 1.0, 0.01);
+    EXPECT_NEAR(Mean(tally.values, &Quantities::qc) / t.qc, 1.0, 0.01);
     covered += tally.covered;
     judged += tally.judged;
   }
@@ -205,6 +215,37 @@ TEST(S21FitStatistics, ScatterWithinTenPercentOfCramerRaoAndSigmasCoverTruth) {
   const double coverage = static_cast<double>(covered) / judged;
   EXPECT_GE(coverage, 0.60);
   EXPECT_LE(coverage, 0.76);
+}
+
+// Strongly overcoupled (Qc/Qi = 0.1) at SNR 10, Qi is the small difference
+// 1/QL - 1/Qc: one fit's bound on it is 29 % at 201 points and 10 % at 1601,
+// so its mean over seeds cannot come within 1 %, and being an inverse it is
+// skewed, its mean high by about (sigma/Qi)^2. What the sweep does fix is the
+// internal loss 1/Qi: its mean is unbiased and its scatter at the bound, as
+// are those of QL and Qc.
+TEST(S21FitStatistics, OvercoupledAtLowSignalTheInternalLossIsUnbiasedAtTheBound) {
+  const Case cases[] = {
+      {"notch", Notch(1e5, 0.1, 0.5, 5.0, 10, 201), 300},
+      {"transmission", Transmission(1e5, 0.1, 5.0, 10, 201), 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tally tally = FitSeeds(c.truth, c.seeds);
+    EXPECT_EQ(tally.failures, 0);
+    const Quantities t = TruthOf(c.truth);
+    const Quantities bound = CramerRao(c.truth);
+    EXPECT_GT(bound.qi / t.qi, 0.2);  // the case is one where 1 % is out of reach
+    std::vector<Quantities> loss;
+    for (const Quantities& v : tally.values) loss.push_back({v.ql, 1.0 / v.qi, v.qc});
+    const double loss_bound = bound.qi / (t.qi * t.qi);
+    const double root_seeds = std::sqrt(static_cast<double>(c.seeds));
+    EXPECT_NEAR(Mean(loss, &Quantities::qi) * t.qi, 1.0, 3.0 * loss_bound * t.qi / root_seeds);
+    EXPECT_LE(Scatter(loss, &Quantities::qi) / loss_bound, 1.1);
+    EXPECT_NEAR(Mean(tally.values, &Quantities::ql) / t.ql, 1.0, 0.01);
+    EXPECT_NEAR(Mean(tally.values, &Quantities::qc) / t.qc, 1.0, 0.01);
+    EXPECT_LE(Scatter(tally.values, &Quantities::ql) / bound.ql, 1.1);
+    EXPECT_LE(Scatter(tally.values, &Quantities::qc) / bound.qc, 1.1);
+  }
 }
 
 }  // namespace
