@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <string_view>
 
 #include "platform/display_text.h"
 #include "platform/font_metrics.h"
@@ -44,29 +45,36 @@ double ChartRadius(const std::vector<std::complex<double>>& circle) {
 }
 
 // The lines broken between words so that each is at most `width` pixels
-// wide in the given face; a word wider than that (a long path) is split.
+// wide in the given face; a word wider than that (a long path) is split at a
+// character's start. A column too narrow to break into keeps the lines whole.
 std::vector<std::string> Wrapped(const std::vector<std::string>& lines, double width,
                                  double pixel_size) {
-  const auto fits = [&](const std::string& text) {
+  const auto fits = [&](std::string_view text) {
     return platform::TextAdvance(platform::DecodeDisplayText(text), true, pixel_size) <= width;
   };
+  constexpr std::string_view kIndent = "   ";  // before each continued part
+  if (!fits("MMMMMMMMMMMMMMMM")) return lines;
   std::vector<std::string> out;
   for (const std::string& line : lines) {
     std::string rest = line;
     while (!fits(rest)) {
-      std::size_t cut = rest.size();
-      while (cut > 1 && !fits(rest.substr(0, cut))) --cut;
-      const std::size_t blank = rest.rfind(' ', cut);
-      if (blank != std::string::npos && blank > 0 && rest.find_first_not_of(' ') < blank) {
-        cut = blank;
+      // The longest head that fits: it always holds more than the indent.
+      std::size_t low = std::min(rest.size(), kIndent.size() + 1);
+      std::size_t high = rest.size();
+      while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        (fits(std::string_view(rest).substr(0, mid)) ? low : high) = mid;
       }
+      std::size_t cut = low;
+      while (cut > kIndent.size() + 1 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) {
+        --cut;
+      }
+      const std::size_t blank = rest.rfind(' ', cut);
+      const std::size_t text_start = rest.find_first_not_of(' ');
+      if (blank != std::string::npos && text_start < blank) cut = blank;
       out.push_back(rest.substr(0, cut));
       const std::size_t next = rest.find_first_not_of(' ', cut);
-      if (next == std::string::npos) {
-        rest.clear();
-        break;
-      }
-      rest = "   " + rest.substr(next);
+      rest = next == std::string::npos ? std::string() : std::string(kIndent) + rest.substr(next);
     }
     if (!rest.empty() || line.empty()) out.push_back(rest);
   }

@@ -109,5 +109,15 @@ INSTANTIATE_TEST_SUITE_P(Circles, S21CirclePlot,
                                          ChartCase{1.5, 0.97},  // a large mismatch
                                          ChartCase{9.0, -0.5}));
 
+// A platform that keeps no plot windows reports a window of no size; the
+// chart is drawn into nothing and the call returns.
+TEST(S21CirclePlotNowhere, AWindowOfNoSizeTakesTheBlockWhole) {
+  platform::NullPlatform platform;
+  const std::vector<double> f = {4.999, 5.0, 5.001};
+  const std::vector<std::complex<double>> s21(3, {1.0, 0.0});
+  DrawS21Circle(platform, 1, Notch(0.5, 0.0), f, s21, {" A LINE LONG ENOUGH TO BREAK"});
+  SUCCEED();
+}
+
 }  // namespace
 }  // namespace velor
