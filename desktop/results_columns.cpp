@@ -65,6 +65,7 @@ std::vector<ResultsColumn> MakeColumns() {
     column.field = &field;
     column.classic = classic;
     column.s21 = s21;
+    column.s21_one_kind = field.s21.has != nullptr;
     // The table's heading where the field has one not taken yet, else its
     // name in the results files.
     const std::string_view name = field.heading.empty() ? field.name : field.heading;

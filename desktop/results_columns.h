@@ -31,6 +31,9 @@ struct ResultsColumn {
   // (classic), a transmission or notch resonator's (s21).
   bool classic = false;
   bool s21 = false;
+  // Of the S21 kinds, one has the field and the other not (a notch's phi,
+  // a transmission resonator's K1): shown once a row has a value.
+  bool s21_one_kind = false;
 };
 
 // The columns: every results field but the record's kind, those of the

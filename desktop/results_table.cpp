@@ -140,15 +140,17 @@ int ResultsTable::rows() const { return table_->rowCount(); }
 
 void ResultsTable::BeginRun() { set_offset_ = last_set_; }
 
-bool ResultsTable::KindShown(const ResultsColumn& column) const {
+bool ResultsTable::KindShown(std::size_t i) const {
   // Until an S21 row comes, the table is the classic run's.
-  return (column.classic && (has_classic_ || !has_s21_)) || (column.s21 && has_s21_);
+  const ResultsColumn& column = ResultsColumns()[i];
+  return (column.classic && (has_classic_ || !has_s21_)) ||
+         (column.s21 && has_s21_ && (!column.s21_one_kind || has_value_[i]));
 }
 
 void ResultsTable::UpdateColumns() {
   const std::vector<ResultsColumn>& columns = ResultsColumns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const bool shown = KindShown(columns[i]) && !hidden_.contains(Name(columns[i].field->name)) &&
+    const bool shown = KindShown(i) && !hidden_.contains(Name(columns[i].field->name)) &&
                        (!columns[i].reading || has_value_[i]);
     table_->setColumnHidden(static_cast<int>(i), !shown);
   }
@@ -173,8 +175,10 @@ bool ResultsTable::ColumnShown(std::string_view field_name) const {
 
 void ResultsTable::ShowHeaderMenu(const QPoint& at) {
   QMenu menu(this);
-  for (const ResultsColumn& column : ResultsColumns()) {
-    if (!KindShown(column)) continue;
+  const std::vector<ResultsColumn>& columns = ResultsColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!KindShown(i)) continue;
+    const ResultsColumn& column = columns[i];
     const std::string_view name = column.field->name;
     QAction* action = menu.addAction(column.heading);
     action->setCheckable(true);

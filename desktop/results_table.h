@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -13,8 +14,6 @@
 class QTableWidget;
 
 namespace velor::qt {
-
-struct ResultsColumn;
 
 // The results of the session as a table in a dock of the frame: the results
 // file on screen. One row per analysed port and data set, and one for the
@@ -73,7 +72,7 @@ class ResultsTable final : public QDockWidget {
   void ShowHeaderMenu(const QPoint& at);
   std::vector<int> ShownColumns() const;
   // Whether the column's field is one of the rows' kinds.
-  bool KindShown(const ResultsColumn& column) const;
+  bool KindShown(std::size_t column) const;
 
   QTableWidget* table_ = nullptr;
   QSet<QString> hidden_;  // field names the user hid

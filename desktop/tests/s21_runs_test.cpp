@@ -129,7 +129,8 @@ TEST_F(S21RunsTest, ANotchRunEndsWithItsRowAndChart) {
   for (const char* shown : {"QL", "Qi", "Qc", "Qc_abs", "phi", "resonance", "delay (s)"}) {
     EXPECT_TRUE(header.contains(QString::fromLatin1(shown))) << shown;
   }
-  for (const char* classic : {"Q0", "K", "Port", "Coupling"}) {
+  // Neither the classic fields nor a transmission resonator's.
+  for (const char* classic : {"Q0", "K", "Port", "Coupling", "K1", "couplings"}) {
     EXPECT_FALSE(header.contains(QString::fromLatin1(classic))) << classic;
   }
   const double qi = 1.0 / (1.0 / 5000 - std::cos(0.3) / 1e4);

@@ -216,8 +216,10 @@ TEST(Screenshots, AReadingAgainstFrequencyWithMarkers) {
   Save(screen->grabWindow(0), folder, "gui-frequency.png");
 }
 
-// A notch resonator measured at NIST: the report block, its polar chart with
-// the cursor on a point near the resonance, and its row in the table.
+// A notch resonator measured behind a cryostat's lines (resonator_tools'
+// sample sweep): the report block, its circle framed on the polar chart with
+// the cursor on a point half a bandwidth above the resonance, and its row in
+// the table.
 TEST(Screenshots, ANotchRunWithItsChartAndRow) {
   const char* folder = std::getenv("VELOR_SCREENSHOTS");
   if (folder == nullptr) GTEST_SKIP() << "VELOR_SCREENSHOTS is not set";
@@ -230,7 +232,7 @@ TEST(Screenshots, ANotchRunWithItsChartAndRow) {
   ModalDriver driver(60000);
   driver
       .Type(std::string(VELOR_SOURCE_DIR) +
-            "/tests/fixtures/s21/real/nist-lumped-element-notch.txt")
+            "/tests/fixtures/s21/real/resonator-tools-S21testdata.s2p")
       .Answer(QMessageBox::No);
   session.StartRun();
   ASSERT_TRUE(ServeUntil([&session] { return session.finished(); }, 60000));
@@ -248,6 +250,7 @@ TEST(Screenshots, ANotchRunWithItsChartAndRow) {
   Settle(300);
   PlotView* view = frame.plot(10);
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->FitToCircle());
   const PortTrace& trace = *view->trace();
   int point = 0;
   for (int i = 0; i < trace.size(); ++i) {
