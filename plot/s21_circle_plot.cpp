@@ -1,20 +1,58 @@
 #include "plot/s21_circle_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string_view>
+
+#include "platform/display_text.h"
+#include "platform/font_metrics.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kChartRadius = 1.25;  // a notch circle reaches past |S21| = 1 when phi is large
+constexpr double kLargestChartRadius = 4.0;
 constexpr std::int16_t kOutline = 2;
 constexpr std::int16_t kFilled = 3;
 constexpr double kPointSize = 0.005;  // a data point's dot's radius, in chart units
 constexpr int kCircleSegments = 720;
 
 bool Finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+double Width(std::string_view text, double pixel_size) {
+  return platform::TextAdvance(platform::DecodeDisplayText(text), true, pixel_size);
+}
+
+// The lines cut to `room` pixels in the bold face, at a blank where there
+// is one (a warning, a long file name): each further part indented.
+std::vector<std::string> WrapLines(const std::vector<std::string>& lines, double room,
+                                   double pixel_size) {
+  constexpr std::string_view kIndent = "   ";
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    std::string prefix;
+    while (!rest.empty() && Width(prefix + std::string(rest), pixel_size) > room) {
+      // The longest head that fits, then back to its last blank.
+      std::size_t fits = 1;
+      while (fits < rest.size() &&
+             Width(prefix + std::string(rest.substr(0, fits + 1)), pixel_size) <= room) {
+        ++fits;
+      }
+      const std::size_t blank = rest.substr(0, fits + 1).rfind(' ');
+      const std::size_t cut = blank != std::string_view::npos && blank > 0 ? blank : fits;
+      wrapped.push_back(prefix + std::string(rest.substr(0, cut)));
+      rest.remove_prefix(cut);
+      while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+      prefix = kIndent;
+    }
+    if (!rest.empty() || prefix.empty()) wrapped.push_back(prefix + std::string(rest));
+  }
+  return wrapped;
+}
 
 }  // namespace
 
@@ -34,7 +72,16 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
                        static_cast<std::int16_t>(h - 50));
   // The chart is square on the right; the text takes the room to its left.
   const double margin = static_cast<double>(w - h) * 2.0 / static_cast<double>(h - 100);
-  const double r = kChartRadius;
+  // Wide enough for the fitted circle: a notch circle with a large mismatch
+  // angle reaches well past |S21| = 1.
+  const std::complex<double> at_resonance = ResonatorS21(fit, fit.resonance.value);
+  const std::complex<double> far_off =
+      ResonatorS21(fit, fit.resonance.value * (1.0 + 1e12 / fit.loaded_q.value));
+  const double reach =
+      std::abs(0.5 * (at_resonance + far_off)) + 0.5 * std::abs(at_resonance - far_off);
+  const double r = std::isfinite(reach)
+                       ? std::clamp(1.05 * reach, kChartRadius, kLargestChartRadius)
+                       : kChartRadius;
   platform.SetWorldCoords(true, -r - r * margin, r, r, -r);
 
   // The polar grid.
@@ -76,11 +123,14 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
   // The results beside the chart.
   platform.SetDrawColour(0x000000);
   platform.LoadFontList();
-  platform.PickFont(h >= 700 ? "t'courier new'h20e" : "t'courier new'h12e");
+  const bool large = h >= 700;
+  platform.PickFont(large ? "t'courier new'h20e" : "t'courier new'h12e");
   const double left = -r - r * margin;
   const double step = 2.0 * r / 30.0;
+  // The room left of the chart, less a gap before it.
+  const double room = margin / (2.0 + margin) * static_cast<double>(w - 100) - 10.0;
   double y = r - step;
-  for (const std::string& line : lines) {
+  for (const std::string& line : WrapLines(lines, room, large ? 20.0 : 12.0)) {
     if (!line.empty()) {
       platform.MovePen(left, y);
       platform.DrawTextAt(line);
