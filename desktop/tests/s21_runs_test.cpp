@@ -13,10 +13,12 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <cmath>
+#include <vector>
 
 #include "desktop/desktop_run.h"
 #include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
+#include "desktop/marker_set.h"
 #include "desktop/plot_panel.h"
 #include "desktop/plot_view.h"
 #include "desktop/results_columns.h"
@@ -153,6 +155,9 @@ TEST_F(S21RunsTest, ANotchRunEndsWithItsRowAndChart) {
   EXPECT_TRUE(text.contains(QStringLiteral("S21/env"))) << text.toStdString();
   EXPECT_TRUE(view->FitToCircle());
   EXPECT_GT(view->zoom(), 1.0);
+  // A marker on the chart's point.
+  EXPECT_TRUE(view->ClickAt(view->DeviceOfPoint(100)));
+  EXPECT_EQ(frame.panel(10)->markers().points(), std::vector<int>{100});
 }
 
 // A session with both kinds shows both kinds' columns, and the classic run
