@@ -16,7 +16,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kChartRadius = 1.25;  // the least radius: |S21| = 1 and a little room
 constexpr std::int16_t kOutline = 2;
-constexpr double kPointSize = 0.008;  // half a data point's cross, in chart units
+constexpr std::int16_t kFilled = 3;
+constexpr double kPointSize = 0.005;  // a data point's dot's radius, at the least radius
 constexpr int kCircleSegments = 720;
 
 bool Finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
@@ -127,15 +128,15 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
     platform.DrawTextAt(label);
   }
 
-  // The measured points, as small crosses (colours are 0xBBGGRR).
+  // The measured points, as small filled dots (colours are 0xBBGGRR): a
+  // zoomed view keeps a dot's size, as it does the Smith chart's.
   platform.SetDrawColour(0xC00000);
+  const double dot = kPointSize * r / kChartRadius;
   for (std::size_t i = 0; i < f.size(); ++i) {
     const std::complex<double> z = s21[i] / EnvironmentOf(fit, f[i]);
     if (!Finite(z) || std::abs(z) > r) continue;
-    platform.MovePen(z.real() - kPointSize, z.imag());
-    platform.DrawLineTo(z.real() + kPointSize, z.imag());
-    platform.MovePen(z.real(), z.imag() - kPointSize);
-    platform.DrawLineTo(z.real(), z.imag() + kPointSize);
+    platform.MovePen(z.real(), z.imag());
+    platform.DrawEllipse(kFilled, z.real() - dot, z.imag() + dot, z.real() + dot, z.imag() - dot);
   }
 
   // The fitted circle.

@@ -79,6 +79,7 @@ TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
   // area (50 to 1550 by 50 to 850).
   const double chart_left = 1550.0 - 800.0;
   int circle = 0;
+  int dots = 0;
   std::string texts;
   for (const DisplayItem& item : platform.items) {
     if (item.kind == DisplayItem::Kind::kLine && item.colour == 0x0000C0) {
@@ -88,12 +89,18 @@ TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
       for (double y : {item.y1, item.y2}) EXPECT_GE(y, 49.0);
       for (double y : {item.y1, item.y2}) EXPECT_LE(y, 851.0);
     }
+    // Every point a dot, which a zoomed view keeps small.
+    if (item.kind == DisplayItem::Kind::kFilledEllipse && item.colour == 0xC00000) {
+      ++dots;
+      EXPECT_LE(item.x2 - item.x1, 8.0);
+    }
     if (item.kind == DisplayItem::Kind::kText && item.x1 < chart_left) {
       EXPECT_LE(item.x2, chart_left) << item.text;
       texts += item.text;
     }
   }
   EXPECT_GT(circle, 100);
+  EXPECT_EQ(dots, static_cast<int>(f.size()));
   // Nothing of the block is lost to the breaks.
   std::string words;
   for (const std::string& line : lines) words += line;
