@@ -18,4 +18,9 @@ std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& fi
 // The lines that say why a sweep could not be fitted (S21FitFailureText).
 std::vector<std::string> S21FailureLines(std::string_view reason, const std::string& file);
 
+// A warning line as the text window and the report take it: broken between
+// words into lines of at most 79 columns, each part after the first set in
+// by three blanks. A word longer than a line keeps its own line.
+std::vector<std::string> S21WarningLines(std::string_view warning);
+
 }  // namespace velor

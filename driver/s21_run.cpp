@@ -37,18 +37,27 @@ S21FileOutcome S21Run::AnalyseFile(const std::string& path) {
   record.data_set = data_set_;
   record.file = AbsolutePath(path);
   record.frequency_unit = sweep.frequency_unit;
+  // The block as the plot shows it (which breaks lines to its own column),
+  // and as the text window and the report take it, warnings broken to their
+  // width.
   std::vector<std::string> lines;
+  std::vector<std::string> text_lines;
   if (!record.fit) {
     lines = S21FailureLines(record.fit_failure, path);
+    text_lines = lines;
     outcome.kind = S21FileOutcome::Kind::kNotFitted;
   } else {
     lines = S21ReportLines(*record.fit, path, sweep.frequency_unit, sweep.reading_note);
-    lines.insert(lines.end(), record.warnings.begin(), record.warnings.end());
+    text_lines = lines;
+    for (const std::string& warning : record.warnings) {
+      lines.push_back(warning);
+      for (std::string& part : S21WarningLines(warning)) text_lines.push_back(std::move(part));
+    }
     outcome.kind = S21FileOutcome::Kind::kFitted;
   }
-  for (const std::string& text : lines) platform_.WriteTextLine(text);
+  for (const std::string& text : text_lines) platform_.WriteTextLine(text);
   if (report_.is_open()) {
-    for (const std::string& text : lines) report_.WriteLine(text);
+    for (const std::string& text : text_lines) report_.WriteLine(text);
   }
   if (record.fit) {
     outcome.plot = next_plot_++;
