@@ -7,14 +7,13 @@
 #include <numbers>
 #include <optional>
 
-#include "analysis/least_squares.h"
+#include "analysis/s21_model_fit.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kMinPoints = 10;
-constexpr int kMaxIterations = 200;
 constexpr ComplexD kI{0.0, 1.0};
 
 using Vector = Eigen::VectorXd;
@@ -73,107 +72,15 @@ std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<
   return start;
 }
 
-// The model fit: the parameters p = p0 + s q, with q of order one, residuals
-// re and im of model - data per point.
-struct ModelFit {
-  Vector p;
-  Matrix covariance;  // of p
-  double residual = 0.0;
-  int iterations = 0;
-};
-
-template <typename Model>
-std::optional<ModelFit> FitModel(std::span<const double> f, std::span<const ComplexD> s21,
-                                 const Vector& p0, const Vector& scale, const Model& model) {
-  const auto n = static_cast<Eigen::Index>(f.size());
-  const Eigen::Index m = p0.size();
-  std::vector<ComplexD> derivatives(static_cast<std::size_t>(m));
-  const ResidualFunction residuals = [&](const Vector& q, Vector& r, Matrix* jacobian) {
-    const Vector p = p0 + scale.cwiseProduct(q);
-    r.resize(2 * n);
-    if (jacobian) jacobian->resize(2 * n, m);
-    for (Eigen::Index i = 0; i < n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      const ComplexD value = model(p, f[k], jacobian ? derivatives.data() : nullptr);
-      const ComplexD d = value - s21[k];
-      r(2 * i) = d.real();
-      r(2 * i + 1) = d.imag();
-      if (jacobian) {
-        for (Eigen::Index j = 0; j < m; ++j) {
-          const ComplexD dj = derivatives[static_cast<std::size_t>(j)] * scale(j);
-          (*jacobian)(2 * i, j) = dj.real();
-          (*jacobian)(2 * i + 1, j) = dj.imag();
-        }
-      }
-    }
-  };
-  const std::optional<LeastSquaresFit> fit =
-      MinimiseSquares(residuals, Vector::Zero(m), kMaxIterations);
-  if (!fit) return std::nullopt;
-  const std::optional<Matrix> covariance = CovarianceOf(*fit);
-  if (!covariance) return std::nullopt;
-  ModelFit result;
-  result.p = p0 + scale.cwiseProduct(fit->q);
-  result.covariance = scale.asDiagonal() * (*covariance) * scale.asDiagonal();
-  result.residual = std::sqrt(fit->cost / static_cast<double>(2 * n - m));
-  result.iterations = fit->iterations;
-  if (!result.p.allFinite() || !result.covariance.allFinite()) return std::nullopt;
-  return result;
-}
-
-// Notch parameters: a, alpha at the sweep's middle, tau, FL, QL, |Qc^|, phi.
-enum NotchParameter { kA, kAlpha, kTau, kFr, kQl, kQcAbs, kPhi, kNotchParameters };
-
-ComplexD NotchModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
-  const ComplexD environment = std::polar(p(kA), p(kAlpha) - 2.0 * kPi * (f - f_mid) * p(kTau));
-  const double x = f / p(kFr) - 1.0;
-  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kQl) * x);
-  const ComplexD coupling = (p(kQl) / p(kQcAbs)) * std::polar(1.0, p(kPhi));
-  const ComplexD resonator = 1.0 - coupling * lorentz;
-  const ComplexD value = environment * resonator;
-  if (derivatives) {
-    const ComplexD dl_dql = -lorentz * lorentz * 2.0 * kI * x;
-    const ComplexD dl_dfr = lorentz * lorentz * 2.0 * kI * p(kQl) * f / (p(kFr) * p(kFr));
-    derivatives[kA] = value / p(kA);
-    derivatives[kAlpha] = kI * value;
-    derivatives[kTau] = -2.0 * kPi * kI * (f - f_mid) * value;
-    derivatives[kFr] = environment * (-coupling * dl_dfr);
-    derivatives[kQl] = environment * (-(coupling / p(kQl)) * lorentz - coupling * dl_dql);
-    derivatives[kQcAbs] = environment * (coupling * lorentz / p(kQcAbs));
-    derivatives[kPhi] = environment * (-kI * coupling * lorentz);
-  }
-  return value;
-}
-
-// Transmission parameters: peak, its phase at the sweep's middle, tau, FL, QL.
-enum TransmissionParameter { kPeak, kPeakPhase, kTTau, kTFr, kTQl, kTransmissionParameters };
-
-ComplexD TransmissionModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
-  const ComplexD environment =
-      std::polar(p(kPeak), p(kPeakPhase) - 2.0 * kPi * (f - f_mid) * p(kTTau));
-  const double x = f / p(kTFr) - 1.0;
-  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kTQl) * x);
-  const ComplexD value = environment * lorentz;
-  if (derivatives) {
-    derivatives[kPeak] = value / p(kPeak);
-    derivatives[kPeakPhase] = kI * value;
-    derivatives[kTTau] = -2.0 * kPi * kI * (f - f_mid) * value;
-    derivatives[kTFr] =
-        environment * lorentz * lorentz * 2.0 * kI * p(kTQl) * f / (p(kTFr) * p(kTFr));
-    derivatives[kTQl] = environment * (-lorentz * lorentz * 2.0 * kI * x);
-  }
-  return value;
-}
-
 // The phase at zero frequency from the phase at the sweep's middle.
-Estimate PhaseAtZero(const ModelFit& fit, int phase, int tau, double f_mid) {
+Estimate PhaseAtZero(const S21ModelFit& fit, int phase, int tau, double f_mid) {
   Vector g = Vector::Zero(fit.p.size());
   g(phase) = 1.0;
   g(tau) = 2.0 * kPi * f_mid;
   return {WrappedAngle(fit.p(phase) + 2.0 * kPi * f_mid * fit.p(tau)), Sigma(fit.covariance, g)};
 }
 
-Estimate Of(const ModelFit& fit, int i) {
+Estimate Of(const S21ModelFit& fit, int i) {
   return {fit.p(i), std::sqrt(std::max(0.0, fit.covariance(i, i)))};
 }
 
@@ -199,9 +106,7 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
   scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
       start.phase.loaded_q, p0(kQcAbs), 1.0;
   const double f_mid = start.f_mid;
-  const std::optional<ModelFit> fit = FitModel(
-      f, s21, p0, scale,
-      [f_mid](const Vector& p, double fi, ComplexD* d) { return NotchModel(p, f_mid, fi, d); });
+  const std::optional<S21ModelFit> fit = FitNotchModel({f, s21, f_mid}, p0, scale);
   if (!fit || !(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
     return S21FitFailure::kDiverged;
   }
@@ -257,10 +162,7 @@ std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
   scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
       start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
   const double f_mid = start.f_mid;
-  const std::optional<ModelFit> fit =
-      FitModel(f, s21, p0, scale, [f_mid](const Vector& p, double fi, ComplexD* d) {
-        return TransmissionModel(p, f_mid, fi, d);
-      });
+  const std::optional<S21ModelFit> fit = FitTransmissionModel({f, s21, f_mid}, p0, scale);
   if (!fit || !(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
   const double ql = fit->p(kTQl);
   const double g = fit->p(kPeak);
