@@ -33,7 +33,8 @@ struct PassFit {
 // trial point, which also gives the next step when the trial is taken. The
 // parameters should be scaled to order one; `residuals` is the number of
 // residuals a pass sums. The fit ends when the next step is below 1e-10 of
-// the parameters or the last step lowered the cost by less than 1e-12 of it.
+// the parameters, or it or the last step lowers the cost by less than 1e-12
+// of it.
 // Nothing when the sums stop being finite, or J'J is singular at the end.
 template <int M, typename Pass>
 std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
@@ -60,8 +61,13 @@ std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
       damped.diagonal() += lambda * (at.normal.diagonal().array() + 1e-12).matrix();
       const Vector step = damped.ldlt().solve(-at.gradient);
       if (!step.allFinite()) return std::nullopt;
-      // A step this small moves nothing the fit reports: q is the minimum.
-      if (step.norm() < kStepTolerance * (1.0 + q.norm())) {
+      // A step this small, or one whose fall of the cost by the quadratic
+      // model sum r^2 + 2 g's + s'J'Js is below the tolerance, moves
+      // nothing the fit reports: q is the minimum, and no pass is spent on
+      // a trial that round-off would decide.
+      const double predicted_fall = -(2.0 * at.gradient.dot(step) + step.dot(at.normal * step));
+      if (step.norm() < kStepTolerance * (1.0 + q.norm()) ||
+          predicted_fall <= kCostTolerance * at.cost) {
         converged = true;
         break;
       }
