@@ -51,13 +51,14 @@ struct Start {
 constexpr double kNotchDelaySearch = 1.0;
 constexpr double kTransmissionDelaySearch = 8.0;
 
+bool Fittable(std::span<const double> f, std::span<const ComplexD> s21) {
+  return f.size() == s21.size() && f.size() >= kMinPoints && Rising(f) && Finite(s21);
+}
+
 std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
-                                           double delay_search) {
-  if (f.size() != s21.size() || f.size() < kMinPoints || !Rising(f) || !Finite(s21)) {
-    return S21FitFailure::kTooFewPoints;
-  }
+                                           double f_mid, double delay_search) {
   Start start;
-  start.f_mid = 0.5 * (f.front() + f.back());
+  start.f_mid = f_mid;
   const std::optional<double> tau = EstimateDelay(f, s21, start.f_mid, delay_search);
   if (!tau) return S21FitFailure::kNoCircle;
   start.tau = *tau;
@@ -70,6 +71,101 @@ std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<
   if (!phase || !(phase->loaded_q > 0.0)) return S21FitFailure::kNoResonance;
   start.phase = *phase;
   return start;
+}
+
+// A kind's model parameters to start from, and their scales, from the start
+// and the sweep's span.
+struct ModelStart {
+  Vector p0;
+  Vector scale;
+};
+using StartModel = ModelStart (*)(const Start& start, double span);
+using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const Vector& p0,
+                                                const Vector& scale);
+
+// The first stage of a long sweep's fit keeps every k-th point, at most
+// twice this many (the points the delay search keeps too); it stands for the
+// whole sweep where it holds this many points within a loaded bandwidth of
+// FL.
+constexpr std::size_t kCoarsePoints = 256;
+constexpr int kCoarseResonancePoints = 10;
+
+// The whole fit on every k-th point of a long sweep: a start for the fit on
+// every point that lies within a few sigma of its minimum, so that fit takes
+// two or three passes over the sweep. Nothing where the sweep is short, or
+// its resonance too narrow for the points kept.
+std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
+                                                        std::span<const ComplexD> s21, double f_mid,
+                                                        double delay_search, StartModel start_model,
+                                                        FitModel fit_model, int fr, int ql) {
+  const std::size_t stride = f.size() / kCoarsePoints;
+  if (stride < 2) return std::nullopt;
+  std::vector<double> kept_f;
+  std::vector<ComplexD> kept_s21;
+  for (std::size_t i = 0; i < f.size(); i += stride) {
+    kept_f.push_back(f[i]);
+    kept_s21.push_back(s21[i]);
+  }
+  const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
+  if (!std::holds_alternative<Start>(started)) return std::nullopt;
+  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  std::optional<S21ModelFit> fit = fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale);
+  if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;
+  const double bandwidth = fit->p(fr) / fit->p(ql);
+  const auto across = std::count_if(kept_f.begin(), kept_f.end(), [&](double fi) {
+    return std::abs(fi - fit->p(fr)) <= bandwidth;
+  });
+  if (across < kCoarseResonancePoints) return std::nullopt;
+  return std::pair{std::move(*fit), model.scale};
+}
+
+// A kind's model fitted to the sweep: on every point from the coarse fit's
+// minimum where there is one, otherwise from the start on every point.
+std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
+                                                     std::span<const ComplexD> s21, double f_mid,
+                                                     double delay_search, StartModel start_model,
+                                                     FitModel fit_model, int fr, int ql) {
+  if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
+    std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, coarse->first.p, coarse->second);
+    if (fit) {
+      fit->iterations += coarse->first.iterations;
+      return std::move(*fit);
+    }
+  }
+  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, f_mid, delay_search);
+  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
+  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, model.p0, model.scale);
+  if (!fit) return S21FitFailure::kDiverged;
+  return std::move(*fit);
+}
+
+ModelStart NotchStart(const Start& start, double span) {
+  // Round the circle the points leave the off-resonant point at theta0 + pi:
+  // that point is the environment alone; the diameter against it is QL/|Qc^|.
+  const ComplexD off_resonance =
+      start.circle.centre + std::polar(start.circle.radius, start.phase.theta0 + kPi);
+  const double a = std::abs(off_resonance);
+  const double alpha = std::arg(off_resonance);
+  const double diameter = 2.0 * start.circle.radius / a;
+  ModelStart model{Vector(kNotchParameters), Vector(kNotchParameters)};
+  model.p0 << a, alpha, start.tau, start.phase.resonance, start.phase.loaded_q,
+      start.phase.loaded_q / diameter, WrappedAngle(start.phase.theta0 - kPi - alpha);
+  model.scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
+      start.phase.loaded_q, model.p0(kQcAbs), 1.0;
+  return model;
+}
+
+ModelStart TransmissionStart(const Start& start, double span) {
+  // The resonance point is at theta0 from the centre, across the circle from
+  // the origin where the sweep's ends go.
+  const ComplexD peak = start.circle.centre + std::polar(start.circle.radius, start.phase.theta0);
+  ModelStart model{Vector(kTransmissionParameters), Vector(kTransmissionParameters)};
+  model.p0 << std::abs(peak), std::arg(peak), start.tau, start.phase.resonance,
+      start.phase.loaded_q;
+  model.scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
+      start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
+  return model;
 }
 
 // The phase at zero frequency from the phase at the sweep's middle.
@@ -88,26 +184,13 @@ Estimate Of(const S21ModelFit& fit, int i) {
 
 std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
                                              std::span<const ComplexD> s21) {
-  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kNotchDelaySearch);
-  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
-  const Start& start = std::get<Start>(started);
-  // Round the circle the points leave the off-resonant point at theta0 + pi:
-  // that point is the environment alone; the diameter against it is QL/|Qc^|.
-  const ComplexD off_resonance =
-      start.circle.centre + std::polar(start.circle.radius, start.phase.theta0 + kPi);
-  const double a = std::abs(off_resonance);
-  const double alpha = std::arg(off_resonance);
-  const double diameter = 2.0 * start.circle.radius / a;
-  Vector p0(kNotchParameters);
-  p0 << a, alpha, start.tau, start.phase.resonance, start.phase.loaded_q,
-      start.phase.loaded_q / diameter, WrappedAngle(start.phase.theta0 - kPi - alpha);
-  Vector scale(kNotchParameters);
-  const double span = f.back() - f.front();
-  scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
-      start.phase.loaded_q, p0(kQcAbs), 1.0;
-  const double f_mid = start.f_mid;
-  const std::optional<S21ModelFit> fit = FitNotchModel({f, s21, f_mid}, p0, scale);
-  if (!fit || !(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
+  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+  const double f_mid = 0.5 * (f.front() + f.back());
+  const auto fitted =
+      FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
+  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
+  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
+  if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
     return S21FitFailure::kDiverged;
   }
   const Vector& p = fit->p;
@@ -149,21 +232,13 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
 
 std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
                                                     std::span<const ComplexD> s21) {
-  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kTransmissionDelaySearch);
-  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
-  const Start& start = std::get<Start>(started);
-  // The resonance point is at theta0 from the centre, across the circle from
-  // the origin where the sweep's ends go.
-  const ComplexD peak = start.circle.centre + std::polar(start.circle.radius, start.phase.theta0);
-  Vector p0(kTransmissionParameters);
-  p0 << std::abs(peak), std::arg(peak), start.tau, start.phase.resonance, start.phase.loaded_q;
-  Vector scale(kTransmissionParameters);
-  const double span = f.back() - f.front();
-  scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
-      start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
-  const double f_mid = start.f_mid;
-  const std::optional<S21ModelFit> fit = FitTransmissionModel({f, s21, f_mid}, p0, scale);
-  if (!fit || !(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
+  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+  const double f_mid = 0.5 * (f.front() + f.back());
+  const auto fitted = FitInStages(f, s21, f_mid, kTransmissionDelaySearch, TransmissionStart,
+                                  FitTransmissionModel, kTFr, kTQl);
+  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
+  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
+  if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
   const double ql = fit->p(kTQl);
   const double g = fit->p(kPeak);
   S21Fit out;

@@ -1,7 +1,10 @@
 #include "analysis/s21_model_fit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include "analysis/pass_least_squares.h"
 
@@ -39,29 +42,74 @@ void FillUpper(NormalEquations<M>& sums) {
   sums.normal.template triangularView<Eigen::StrictlyUpper>() = sums.normal.transpose();
 }
 
-// The data point turned back by the environment's phase alpha - 2 pi (f - f_mid) tau:
-// |model - data| is the same in that frame, and the phase drops out of every
-// derivative's product with another.
-inline ComplexD Unturned(ComplexD z, double phase) {
-  return Times(z, ComplexD{std::cos(phase), -std::sin(phase)});
-}
+// The data turned back by the environment's phase alpha + omega tau, with
+// omega = -2 pi (f - f_mid): |model - data| is the same in that frame, and
+// the phase drops out of every derivative's product with another. The turn
+// of one pass is kept, and a later pass's data are turned from it by the
+// small change of phase, whose sine and cosine a short series gives to the
+// last bit: a product per point in place of a sine and a cosine.
+class UnturnedData {
+ public:
+  explicit UnturnedData(const S21Points& points)
+      : points_(points), reference_(points.f.size()), turned_(points.f.size()) {
+    for (const double f : points.f) {
+      largest_omega_ = std::max(largest_omega_, 2.0 * kPi * std::abs(f - points.f_mid));
+    }
+  }
+
+  std::span<const ComplexD> At(double alpha, double tau) {
+    const double d_alpha = alpha - alpha_;
+    const double d_tau = tau - tau_;
+    if (!(std::abs(d_alpha) + largest_omega_ * std::abs(d_tau) <= kLargestSeriesTurn)) {
+      for (std::size_t k = 0; k < reference_.size(); ++k) {
+        const double phase = alpha + Omega(k) * tau;
+        reference_[k] = Times(points_.s21[k], ComplexD{std::cos(phase), -std::sin(phase)});
+      }
+      alpha_ = alpha;
+      tau_ = tau;
+      return reference_;
+    }
+    for (std::size_t k = 0; k < reference_.size(); ++k) {
+      const double x = d_alpha + Omega(k) * d_tau;
+      const double x2 = x * x;
+      // |x| <= 0.1: the terms left out are below 3e-17.
+      const double c = 1.0 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 / 40320)));
+      const double s =
+          x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 / 362880))));
+      turned_[k] = Times(reference_[k], ComplexD{c, -s});
+    }
+    return turned_;
+  }
+
+  double Omega(std::size_t k) const { return -2.0 * kPi * (points_.f[k] - points_.f_mid); }
+
+ private:
+  static constexpr double kLargestSeriesTurn = 0.1;
+  const S21Points& points_;
+  std::vector<ComplexD> reference_;
+  std::vector<ComplexD> turned_;
+  double alpha_ = std::numeric_limits<double>::quiet_NaN();
+  double tau_ = std::numeric_limits<double>::quiet_NaN();
+  double largest_omega_ = 0.0;
+};
 
 using NotchVector = Eigen::Matrix<double, kNotchParameters, 1>;
 using TransmissionVector = Eigen::Matrix<double, kTransmissionParameters, 1>;
 
 // S21 = a e^{i alpha} e^{-2 pi i (f - f_mid) tau} [1 - (QL/|Qc^|) e^{i phi} L],
 // L = 1/(1 + 2i QL (f/FL - 1)).
-NormalEquations<kNotchParameters> NotchPass(const S21Points& points, const NotchVector& p,
-                                            const NotchVector& scale) {
+NormalEquations<kNotchParameters> NotchPass(UnturnedData& unturned, const S21Points& points,
+                                            const NotchVector& p, const NotchVector& scale) {
   NormalEquations<kNotchParameters> sums;
   const double a = p(kA);
   const double ql = p(kQl);
   const double fr = p(kFr);
   const ComplexD coupling = (ql / p(kQcAbs)) * ComplexD{std::cos(p(kPhi)), std::sin(p(kPhi))};
+  const std::span<const ComplexD> turned = unturned.At(p(kAlpha), p(kTau));
   for (std::size_t k = 0; k < points.f.size(); ++k) {
     const double f = points.f[k];
-    const double omega = -2.0 * kPi * (f - points.f_mid);
-    const ComplexD data = Unturned(points.s21[k], p(kAlpha) + omega * p(kTau));
+    const double omega = unturned.Omega(k);
+    const ComplexD data = turned[k];
     const double x = f / fr - 1.0;
     const double y = 2.0 * ql * x;
     const double den = 1.0 / (1.0 + y * y);
@@ -87,17 +135,19 @@ NormalEquations<kNotchParameters> NotchPass(const S21Points& points, const Notch
 }
 
 // S21 = g e^{i alpha} e^{-2 pi i (f - f_mid) tau} L, with g the peak.
-NormalEquations<kTransmissionParameters> TransmissionPass(const S21Points& points,
+NormalEquations<kTransmissionParameters> TransmissionPass(UnturnedData& unturned,
+                                                          const S21Points& points,
                                                           const TransmissionVector& p,
                                                           const TransmissionVector& scale) {
   NormalEquations<kTransmissionParameters> sums;
   const double peak = p(kPeak);
   const double ql = p(kTQl);
   const double fr = p(kTFr);
+  const std::span<const ComplexD> turned = unturned.At(p(kPeakPhase), p(kTTau));
   for (std::size_t k = 0; k < points.f.size(); ++k) {
     const double f = points.f[k];
-    const double omega = -2.0 * kPi * (f - points.f_mid);
-    const ComplexD data = Unturned(points.s21[k], p(kPeakPhase) + omega * p(kTTau));
+    const double omega = unturned.Omega(k);
+    const ComplexD data = turned[k];
     const double x = f / fr - 1.0;
     const double y = 2.0 * ql * x;
     const double den = 1.0 / (1.0 + y * y);
@@ -124,8 +174,9 @@ std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::Vec
   const Vector start = p0;
   const Vector s = scale;
   const auto residuals = static_cast<int>(2 * points.f.size());
+  UnturnedData unturned(points);
   const auto fit = MinimiseByPasses<M>(
-      [&](const Vector& q) { return pass(points, Vector(start + s.cwiseProduct(q)), s); },
+      [&](const Vector& q) { return pass(unturned, points, Vector(start + s.cwiseProduct(q)), s); },
       Vector::Zero(), residuals, kMaxIterations);
   if (!fit) return std::nullopt;
   S21ModelFit result;
