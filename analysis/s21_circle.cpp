@@ -221,7 +221,14 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   std::vector<double> costs(static_cast<std::size_t>(2 * grid + 1));
   for (std::size_t k = 0; k < costs.size(); ++k) {
     if (k > 0) {
-      for (std::size_t i = 0; i < n; ++i) turned[i] *= turn_by_step[i];
+      for (std::size_t i = 0; i < n; ++i) {
+        // The product spelled out: the points are finite, so operator*'s
+        // checks for infinite parts buy nothing here.
+        const ComplexD u = turned[i];
+        const ComplexD v = turn_by_step[i];
+        turned[i] = {u.real() * v.real() - u.imag() * v.imag(),
+                     u.real() * v.imag() + u.imag() * v.real()};
+      }
     }
     costs[k] = DelayCost(turned);
   }

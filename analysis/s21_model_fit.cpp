@@ -24,23 +24,42 @@ inline ComplexD Times(ComplexD u, ComplexD v) {
 }
 inline ComplexD TimesI(ComplexD u) { return {-u.imag(), u.real()}; }
 
-// Adds one point's residual r and derivatives g (both complex, each a pair of
-// residuals) to the sums.
+// The sums of one pass, held apart from the inputs so that they stay in
+// registers and the stack while the pass runs: the lower triangle of J'J row
+// by row, J'r and sum r^2.
 template <int M>
-inline void AddPoint(NormalEquations<M>& sums, const ComplexD (&g)[M], ComplexD r) {
-  for (int i = 0; i < M; ++i) {
-    sums.gradient(i) += g[i].real() * r.real() + g[i].imag() * r.imag();
-    for (int j = 0; j <= i; ++j) {
-      sums.normal(i, j) += g[i].real() * g[j].real() + g[i].imag() * g[j].imag();
-    }
-  }
-  sums.cost += r.real() * r.real() + r.imag() * r.imag();
-}
+struct PassSums {
+  double normal[M * (M + 1) / 2] = {};
+  double gradient[M] = {};
+  double cost = 0.0;
 
-template <int M>
-void FillUpper(NormalEquations<M>& sums) {
-  sums.normal.template triangularView<Eigen::StrictlyUpper>() = sums.normal.transpose();
-}
+  // Adds one point's residual r and derivatives g (both complex, each a
+  // pair of residuals).
+  void Add(const ComplexD (&g)[M], ComplexD r) {
+    int k = 0;
+    for (int i = 0; i < M; ++i) {
+      gradient[i] += g[i].real() * r.real() + g[i].imag() * r.imag();
+      for (int j = 0; j <= i; ++j) {
+        normal[k++] += g[i].real() * g[j].real() + g[i].imag() * g[j].imag();
+      }
+    }
+    cost += r.real() * r.real() + r.imag() * r.imag();
+  }
+
+  NormalEquations<M> Equations() const {
+    NormalEquations<M> out;
+    int k = 0;
+    for (int i = 0; i < M; ++i) {
+      out.gradient(i) = gradient[i];
+      for (int j = 0; j <= i; ++j) {
+        out.normal(i, j) = normal[k];
+        out.normal(j, i) = normal[k++];
+      }
+    }
+    out.cost = cost;
+    return out;
+  }
+};
 
 // The data turned back by the environment's phase alpha + omega tau, with
 // omega = -2 pi (f - f_mid): |model - data| is the same in that frame, and
@@ -100,7 +119,7 @@ using TransmissionVector = Eigen::Matrix<double, kTransmissionParameters, 1>;
 // L = 1/(1 + 2i QL (f/FL - 1)).
 NormalEquations<kNotchParameters> NotchPass(UnturnedData& unturned, const S21Points& points,
                                             const NotchVector& p, const NotchVector& scale) {
-  NormalEquations<kNotchParameters> sums;
+  PassSums<kNotchParameters> sums;
   const double a = p(kA);
   const double ql = p(kQl);
   const double fr = p(kFr);
@@ -128,10 +147,9 @@ NormalEquations<kNotchParameters> NotchPass(UnturnedData& unturned, const S21Poi
     g[kQl] = (TimesI(cl2) * (2.0 * x) - cl / ql) * (a * scale(kQl));
     g[kQcAbs] = cl * (a / p(kQcAbs) * scale(kQcAbs));
     g[kPhi] = TimesI(cl) * (-a * scale(kPhi));
-    AddPoint(sums, g, r);
+    sums.Add(g, r);
   }
-  FillUpper(sums);
-  return sums;
+  return sums.Equations();
 }
 
 // S21 = g e^{i alpha} e^{-2 pi i (f - f_mid) tau} L, with g the peak.
@@ -139,7 +157,7 @@ NormalEquations<kTransmissionParameters> TransmissionPass(UnturnedData& unturned
                                                           const S21Points& points,
                                                           const TransmissionVector& p,
                                                           const TransmissionVector& scale) {
-  NormalEquations<kTransmissionParameters> sums;
+  PassSums<kTransmissionParameters> sums;
   const double peak = p(kPeak);
   const double ql = p(kTQl);
   const double fr = p(kTFr);
@@ -161,10 +179,9 @@ NormalEquations<kTransmissionParameters> TransmissionPass(UnturnedData& unturned
     g[kTTau] = peak_i_lorentz * (omega * scale(kTTau));
     g[kTFr] = i_lorentz2 * (peak * 2.0 * ql * f / (fr * fr) * scale(kTFr));
     g[kTQl] = i_lorentz2 * (-2.0 * x * peak * scale(kTQl));
-    AddPoint(sums, g, r);
+    sums.Add(g, r);
   }
-  FillUpper(sums);
-  return sums;
+  return sums.Equations();
 }
 
 template <int M, typename Pass>
