@@ -7,7 +7,7 @@
 #include <limits>
 #include <numbers>
 
-#include "analysis/least_squares.h"
+#include "analysis/pass_least_squares.h"
 
 namespace velor {
 namespace {
@@ -286,30 +286,30 @@ std::optional<PhaseFit> FitPhase(std::span<const double> f, std::span<const doub
   const PhaseFit start{middle, fr / width, fr};
   // Parameters scaled: theta0, QL relative to its start, fr in half-widths.
   const double half_width = fr / start.loaded_q;
-  auto unpack = [&](const Eigen::VectorXd& q) {
+  using Vector3 = Eigen::Matrix<double, 3, 1>;
+  auto unpack = [&](const Vector3& q) {
     return PhaseFit{q(0), start.loaded_q * q(1), fr + half_width * q(2)};
   };
-  const ResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r,
-                                         Eigen::MatrixXd* jacobian) {
+  // One pass over the points sums the normal equations of the residuals
+  // theta0 - 2 atan(2 QL x) - theta.
+  const auto pass = [&](const Vector3& q) {
     const PhaseFit p = unpack(q);
-    r.resize(static_cast<Eigen::Index>(n));
-    if (jacobian) jacobian->resize(static_cast<Eigen::Index>(n), 3);
+    NormalEquations<3> sums;
     for (std::size_t i = 0; i < n; ++i) {
       const double x = f[i] / p.resonance - 1.0;
       const double y = 2.0 * p.loaded_q * x;
-      const auto row = static_cast<Eigen::Index>(i);
-      r(row) = p.theta0 - 2.0 * std::atan(y) - theta[i];
-      if (jacobian) {
-        const double dy = -2.0 / (1.0 + y * y);
-        (*jacobian)(row, 0) = 1.0;
-        (*jacobian)(row, 1) = dy * 2.0 * x * start.loaded_q;
-        (*jacobian)(row, 2) =
-            dy * 2.0 * p.loaded_q * (-f[i] / (p.resonance * p.resonance)) * half_width;
-      }
+      const double r = p.theta0 - 2.0 * std::atan(y) - theta[i];
+      const double dy = -2.0 / (1.0 + y * y);
+      const Vector3 row(1.0, dy * 2.0 * x * start.loaded_q,
+                        dy * 2.0 * p.loaded_q * (-f[i] / (p.resonance * p.resonance)) * half_width);
+      sums.normal.noalias() += row * row.transpose();
+      sums.gradient += r * row;
+      sums.cost += r * r;
     }
+    return sums;
   };
-  const std::optional<LeastSquaresFit> fit =
-      MinimiseSquares(residuals, Eigen::Vector3d(middle, 1.0, 0.0), 60);
+  const std::optional<PassFit<3>> fit =
+      MinimiseByPasses<3>(pass, Vector3(middle, 1.0, 0.0), static_cast<int>(n), 60);
   if (!fit) return start;
   const PhaseFit result = unpack(fit->q);
   if (!(result.loaded_q > 0.0) || !std::isfinite(result.resonance)) return start;

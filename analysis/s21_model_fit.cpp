@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "analysis/pass_least_squares.h"
@@ -34,16 +35,24 @@ struct PassSums {
   double cost = 0.0;
 
   // Adds one point's residual r and derivatives g (both complex, each a
-  // pair of residuals).
+  // pair of residuals). Every index is a constant, so the sums unroll and
+  // stay out of memory as far as the registers go.
   void Add(const ComplexD (&g)[M], ComplexD r) {
-    int k = 0;
-    for (int i = 0; i < M; ++i) {
-      gradient[i] += g[i].real() * r.real() + g[i].imag() * r.imag();
-      for (int j = 0; j <= i; ++j) {
-        normal[k++] += g[i].real() * g[j].real() + g[i].imag() * g[j].imag();
-      }
-    }
+    AddRows(g, r, std::make_index_sequence<M>{});
     cost += r.real() * r.real() + r.imag() * r.imag();
+  }
+
+  template <std::size_t... I>
+  void AddRows(const ComplexD (&g)[M], ComplexD r, std::index_sequence<I...>) {
+    ((gradient[I] += g[I].real() * r.real() + g[I].imag() * r.imag(),
+      AddRow<I>(g, std::make_index_sequence<I + 1>{})),
+     ...);
+  }
+
+  template <std::size_t I, std::size_t... J>
+  void AddRow(const ComplexD (&g)[M], std::index_sequence<J...>) {
+    constexpr std::size_t kRow = I * (I + 1) / 2;
+    ((normal[kRow + J] += g[I].real() * g[J].real() + g[I].imag() * g[J].imag()), ...);
   }
 
   NormalEquations<M> Equations() const {
