@@ -183,8 +183,53 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
   return turned;
 }
 
+namespace {
+
+// The delay cost on a grid of delays centre + k step, k = -half..half.
+struct DelayGrid {
+  double centre = 0.0;
+  double step = 0.0;
+  int half = 0;
+  std::vector<double> costs;
+  std::size_t best = 0;  // the lowest cost's index, the centre's where it ties
+
+  double Delay(std::size_t k) const { return centre + (static_cast<double>(k) - half) * step; }
+};
+
+DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, double f_mid,
+                     double centre, double step, int half) {
+  DelayGrid grid{centre, step, half, std::vector<double>(static_cast<std::size_t>(2 * half + 1)),
+                 static_cast<std::size_t>(half)};
+  // The points turned by the grid's first delay, then by one step of it at a
+  // time: a product per point in place of a sine and a cosine.
+  std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, grid.Delay(0));
+  std::vector<ComplexD> turn_by_step(z.size());
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    turn_by_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * step);
+  }
+  for (std::size_t k = 0; k < grid.costs.size(); ++k) {
+    if (k > 0) {
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        // The product spelled out: the points are finite, so operator*'s
+        // checks for infinite parts buy nothing here.
+        const ComplexD u = turned[i];
+        const ComplexD v = turn_by_step[i];
+        turned[i] = {u.real() * v.real() - u.imag() * v.imag(),
+                     u.real() * v.imag() + u.imag() * v.real()};
+      }
+    }
+    grid.costs[k] = DelayCost(turned);
+  }
+  for (std::size_t k = 0; k < grid.costs.size(); ++k) {
+    if (grid.costs[k] < grid.costs[grid.best]) grid.best = k;
+  }
+  return grid;
+}
+
+}  // namespace
+
 std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<const ComplexD> all_z,
-                                    double f_mid, double turns) {
+                                    double f_mid, double turns, double coarse_turns) {
   if (all_z.size() < 4) return std::nullopt;
   // The delay is a start for the model fit, which refines it: every k-th
   // point, up to kDelayPoints of them, sets it as well at a fraction of the
@@ -209,36 +254,22 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
   const double start = -slopes[slopes.size() / 2] / (2.0 * kPi);
   const double turn = 1.0 / (f.back() - f.front());  // one turn of phase across the sweep
+  double centre = start;
+  double fine_turns = turns;
+  if (coarse_turns > 0.0 && turns > coarse_turns) {
+    const DelayGrid coarse = SearchGrid(f, z, f_mid, centre, coarse_turns * turn,
+                                        static_cast<int>(std::ceil(turns / coarse_turns)));
+    if (!std::isfinite(coarse.costs[coarse.best])) return std::nullopt;
+    centre = coarse.Delay(coarse.best);
+    fine_turns = coarse_turns;
+  }
   const double grid_step = turn / kDelaysPerTurn;
-  const int grid = static_cast<int>(std::ceil(turns * kDelaysPerTurn));
-  // The points turned by the grid's first delay, then by one step of it at a
-  // time: a product per point in place of a sine and a cosine.
-  std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, start - grid * grid_step);
-  std::vector<ComplexD> turn_by_step(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    turn_by_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * grid_step);
-  }
-  std::vector<double> costs(static_cast<std::size_t>(2 * grid + 1));
-  for (std::size_t k = 0; k < costs.size(); ++k) {
-    if (k > 0) {
-      for (std::size_t i = 0; i < n; ++i) {
-        // The product spelled out: the points are finite, so operator*'s
-        // checks for infinite parts buy nothing here.
-        const ComplexD u = turned[i];
-        const ComplexD v = turn_by_step[i];
-        turned[i] = {u.real() * v.real() - u.imag() * v.imag(),
-                     u.real() * v.imag() + u.imag() * v.real()};
-      }
-    }
-    costs[k] = DelayCost(turned);
-  }
-  // The lowest, the start's own where it ties.
-  std::size_t best = static_cast<std::size_t>(grid);
-  for (std::size_t k = 0; k < costs.size(); ++k) {
-    if (costs[k] < costs[best]) best = k;
-  }
+  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step,
+                                    static_cast<int>(std::ceil(fine_turns * kDelaysPerTurn)));
+  const std::vector<double>& costs = grid.costs;
+  const std::size_t best = grid.best;
   if (!std::isfinite(costs[best])) return std::nullopt;
-  const double best_tau = start + (static_cast<double>(best) - grid) * grid_step;
+  const double best_tau = grid.Delay(best);
   if (best == 0 || best + 1 == costs.size()) return best_tau;
   // The vertex of the parabola through the best and its neighbours, where
   // its cost is lower still: the model fit takes the delay on from there.

@@ -32,10 +32,13 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
 // the median phase slope between neighbouring points, which the few points
 // across the resonance barely move, and searches `turns` turns across the
 // sweep either side of it on a grid of twentieth turns, refined by the
-// parabola through the best grid point and its neighbours. Nothing when no
-// circle can be fitted.
+// parabola through the best grid point and its neighbours. Where
+// `coarse_turns` is above zero and below `turns`, a grid of that step finds
+// the best first and the fine grid searches that far either side of it: for
+// points whose delay cost falls over more than a coarse step either side of
+// its minimum. Nothing when no circle can be fitted.
 std::optional<double> EstimateDelay(std::span<const double> f, std::span<const ComplexD> z,
-                                    double f_mid, double turns);
+                                    double f_mid, double turns, double coarse_turns);
 
 // The angle of points about a centre, unwrapped along the sweep.
 std::vector<double> UnwrappedAngles(std::span<const ComplexD> z, ComplexD centre);

@@ -47,19 +47,27 @@ struct Start {
 // The delay search either side of the median phase slope, in turns across
 // the sweep. A notch's off-resonant points hold the phase well, so its start
 // is close; a transmission resonator's lie near zero where noise takes the
-// phase, so its search spans every delay that a sweep can carry.
-constexpr double kNotchDelaySearch = 1.0;
-constexpr double kTransmissionDelaySearch = 8.0;
+// phase, so its search spans every delay that a sweep can carry. A notch's
+// delay cost has a narrow minimum (a few twentieths of a turn wide), searched
+// on the fine grid alone; a transmission resonator's falls over the best part
+// of a turn, so a grid of quarter turns finds it first.
+struct DelaySearch {
+  double turns = 0.0;
+  double coarse_turns = 0.0;
+};
+constexpr DelaySearch kNotchDelaySearch{1.0, 0.0};
+constexpr DelaySearch kTransmissionDelaySearch{8.0, 0.25};
 
 bool Fittable(std::span<const double> f, std::span<const ComplexD> s21) {
   return f.size() == s21.size() && f.size() >= kMinPoints && Rising(f) && Finite(s21);
 }
 
 std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
-                                           double f_mid, double delay_search) {
+                                           double f_mid, DelaySearch delay_search) {
   Start start;
   start.f_mid = f_mid;
-  const std::optional<double> tau = EstimateDelay(f, s21, start.f_mid, delay_search);
+  const std::optional<double> tau =
+      EstimateDelay(f, s21, start.f_mid, delay_search.turns, delay_search.coarse_turns);
   if (!tau) return S21FitFailure::kNoCircle;
   start.tau = *tau;
   const std::vector<ComplexD> turned = WithoutDelay(f, s21, start.f_mid, start.tau);
@@ -96,8 +104,9 @@ constexpr int kCoarseResonancePoints = 10;
 // its resonance too narrow for the points kept.
 std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
                                                         std::span<const ComplexD> s21, double f_mid,
-                                                        double delay_search, StartModel start_model,
-                                                        FitModel fit_model, int fr, int ql) {
+                                                        DelaySearch delay_search,
+                                                        StartModel start_model, FitModel fit_model,
+                                                        int fr, int ql) {
   const std::size_t stride = f.size() / kCoarsePoints;
   if (stride < 2) return std::nullopt;
   std::vector<double> kept_f;
@@ -123,8 +132,9 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
 // minimum where there is one, otherwise from the start on every point.
 std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
                                                      std::span<const ComplexD> s21, double f_mid,
-                                                     double delay_search, StartModel start_model,
-                                                     FitModel fit_model, int fr, int ql) {
+                                                     DelaySearch delay_search,
+                                                     StartModel start_model, FitModel fit_model,
+                                                     int fr, int ql) {
   if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
     std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, coarse->first.p, coarse->second);
     if (fit) {
