@@ -25,47 +25,59 @@ inline ComplexD Times(ComplexD u, ComplexD v) {
 }
 inline ComplexD TimesI(ComplexD u) { return {-u.imag(), u.real()}; }
 
+// Row I of J'J's lower triangle, from index kRow of the sums on: g[I] g[J]
+// for J up to I.
+template <std::size_t kRow, std::size_t I, std::size_t... J>
+inline void AddRow(Eigen::Array2d* normal, const Eigen::Array2d* g, std::index_sequence<J...>) {
+  ((normal[kRow + J] += g[I] * g[J]), ...);
+}
+
 // The sums of one pass, held apart from the inputs so that they stay in
 // registers and the stack while the pass runs: the lower triangle of J'J row
-// by row, J'r and sum r^2.
+// by row, J'r and sum r^2. Each holds its real and imaginary residuals' parts
+// side by side, a pair the processor adds in one step, and adds them at the
+// end.
 template <int M>
 struct PassSums {
-  double normal[M * (M + 1) / 2] = {};
-  double gradient[M] = {};
-  double cost = 0.0;
+  using Pair = Eigen::Array2d;
+  Pair normal[M * (M + 1) / 2];
+  Pair gradient[M];
+  Pair cost = Pair::Zero();
+
+  PassSums() {
+    for (Pair& n : normal) n.setZero();
+    for (Pair& g : gradient) g.setZero();
+  }
 
   // Adds one point's residual r and derivatives g (both complex, each a
   // pair of residuals). Every index is a constant, so the sums unroll and
   // stay out of memory as far as the registers go.
   void Add(const ComplexD (&g)[M], ComplexD r) {
-    AddRows(g, r, std::make_index_sequence<M>{});
-    cost += r.real() * r.real() + r.imag() * r.imag();
+    Pair pairs[M];
+    for (int i = 0; i < M; ++i) pairs[i] = Pair(g[i].real(), g[i].imag());
+    const Pair residual(r.real(), r.imag());
+    AddRows(pairs, residual, std::make_index_sequence<M>{});
+    cost += residual * residual;
   }
 
   template <std::size_t... I>
-  void AddRows(const ComplexD (&g)[M], ComplexD r, std::index_sequence<I...>) {
-    ((gradient[I] += g[I].real() * r.real() + g[I].imag() * r.imag(),
-      AddRow<I>(g, std::make_index_sequence<I + 1>{})),
+  void AddRows(const Pair* g, const Pair& r, std::index_sequence<I...>) {
+    ((gradient[I] += g[I] * r,
+      AddRow<I*(I + 1) / 2, I>(normal, g, std::make_index_sequence<I + 1>{})),
      ...);
-  }
-
-  template <std::size_t I, std::size_t... J>
-  void AddRow(const ComplexD (&g)[M], std::index_sequence<J...>) {
-    constexpr std::size_t kRow = I * (I + 1) / 2;
-    ((normal[kRow + J] += g[I].real() * g[J].real() + g[I].imag() * g[J].imag()), ...);
   }
 
   NormalEquations<M> Equations() const {
     NormalEquations<M> out;
     int k = 0;
     for (int i = 0; i < M; ++i) {
-      out.gradient(i) = gradient[i];
+      out.gradient(i) = gradient[i].sum();
       for (int j = 0; j <= i; ++j) {
-        out.normal(i, j) = normal[k];
-        out.normal(j, i) = normal[k++];
+        out.normal(i, j) = normal[k].sum();
+        out.normal(j, i) = normal[k++].sum();
       }
     }
-    out.cost = cost;
+    out.cost = cost.sum();
     return out;
   }
 };
