@@ -78,6 +78,12 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
                                  std::string(source_date_epoch) + "'");
     }
   }
+  // Nothing is created or cut before every check has passed and no other
+  // run holds a file this one writes.
+  if (std::string held = ReportHeldByAnotherRun(line); !held.empty()) {
+    err << "velor: " << held << '\n';
+    return 1;
+  }
   if (line.resonance != ResonanceKind::kReflection) {
     // With the records on standard output, the text window moves to
     // standard error.
@@ -91,12 +97,6 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
     return out && window ? status : 1;
   }
 
-  // Nothing is created or cut before every check has passed and no other
-  // run holds a file this one writes.
-  if (std::string held = ReportHeldByAnotherRun(line); !held.empty()) {
-    err << "velor: " << held << '\n';
-    return 1;
-  }
   auto state = std::make_unique<ProgramState>();
   state->fit_options = line.fit_options;
   const bool results_out = line.results_file == kResultsToStandardOutput;

@@ -2,15 +2,12 @@
 
 #include <memory>
 #include <ostream>
-#include <variant>
+#include <string>
 
-#include "analysis/record_of.h"
-#include "analysis/s21_record.h"
-#include "analysis/s21_report.h"
-#include "input/s21_sweep_file.h"
-#include "plot/s21_circle_plot.h"
+#include "driver/s21_run.h"
 #include "results/results_file.h"
 #include "text/fatal_error.h"
+#include "text/fixed_text.h"
 
 namespace velor {
 namespace {
@@ -47,41 +44,25 @@ int RunS21(const CommandLine& line, platform::headless::HeadlessPlatform& platfo
   bool failed = false;
   const std::unique_ptr<results::ResultsFile> results = OpenResults(line, out, out_fd, err, failed);
   if (failed) return 1;
+  S21RunSettings settings;
+  settings.kind = line.resonance;
+  settings.use_s12 = line.use_s12;
+  settings.report = !line.report_file.empty();
+  settings.report_file = std::string(FixedText<32>(line.report_file).trimmed());
+  settings.plot_numbers = line.config.write_plots;
   int status = 0;
-  int unit = 0;
-  int data_set = 0;
-  for (const std::string& file : line.config.files) {
-    ++data_set;
-    const auto read = ReadS21Sweep(file, line.use_s12);
-    if (const auto* reason = std::get_if<std::string>(&read)) {
-      err << "velor: " << *reason << '\n';
-      status = 1;
-      continue;
+  try {
+    S21Run run(settings, platform, results.get());
+    for (const std::string& file : line.config.files) {
+      const S21FileOutcome outcome = run.AnalyseFile(file);
+      if (outcome.kind == S21FileOutcome::Kind::kNotRead)
+        err << "velor: " << outcome.read_error << '\n';
+      if (outcome.kind != S21FileOutcome::Kind::kFitted) status = 1;
     }
-    const S21SweepData& sweep = std::get<S21SweepData>(read);
-    S21Record record = AnalyseS21Sweep(line.resonance, {sweep.f, sweep.s21, sweep.s11, sweep.s22});
-    record.data_set = data_set;
-    record.file = AbsolutePath(file);
-    record.frequency_unit = sweep.frequency_unit;
-    try {
-      if (!record.fit) {
-        for (const std::string& text : S21FailureLines(record.fit_failure, file)) {
-          platform.WriteTextLine(text);
-        }
-        status = 1;
-      } else {
-        std::vector<std::string> lines =
-            S21ReportLines(*record.fit, file, sweep.frequency_unit, sweep.reading_note);
-        lines.insert(lines.end(), record.warnings.begin(), record.warnings.end());
-        for (const std::string& text : lines) platform.WriteTextLine(text);
-        DrawS21Circle(platform, ++unit, *record.fit, sweep.f, sweep.s21, lines);
-        if (line.config.write_plots) record.plot_number = unit;
-      }
-      if (results) results->S21Analysed(record);
-    } catch (const FatalError& e) {
-      err << "velor: " << e.what() << '\n';
-      return 1;
-    }
+    run.Finish();
+  } catch (const FatalError& e) {
+    err << "velor: " << e.what() << '\n';
+    return 1;
   }
   try {
     if (results) results->Close();

@@ -18,6 +18,7 @@
 #include "desktop/frame_window.h"
 #include "desktop/gui_command_line.h"
 #include "driver/divori.h"
+#include "driver/s21_run.h"
 #include "text/fatal_error.h"
 
 namespace velor::qt {
@@ -27,6 +28,7 @@ DesktopRun::DesktopRun(FrameWindow& frame, RunStart start)
       platform_(frame),
       state_(std::make_unique<ProgramState>()),
       feed_(*state_, frame),
+      resonator_(start.resonator),
       first_plot_(start.first_plot),
       first_(start.first) {
   state_->file = std::move(start.file);
@@ -53,7 +55,11 @@ void DesktopRun::Start() {
   frame_.BeginRun();
   thread_ = QThread::create([this] {
     try {
-      DIVORI(*state_, platform_, first_plot_);
+      if (resonator_.s21()) {
+        RunS21();
+      } else {
+        DIVORI(*state_, platform_, first_plot_);
+      }
     } catch (const FatalError& error) {
       thread_error_ = error.what();
     } catch (const std::exception& error) {
@@ -62,6 +68,19 @@ void DesktopRun::Start() {
   });
   connect(thread_, &QThread::finished, this, &DesktopRun::OnThreadFinished);
   thread_->start();
+}
+
+void DesktopRun::RunS21() {
+  S21RunSettings settings;
+  settings.kind = resonator_.kind;
+  settings.use_s12 = resonator_.use_s12;
+  settings.first_plot = first_plot_;
+  const std::string_view kind = ResonanceKindName(resonator_.kind);
+  platform_.WriteTextLine("Resonator = " + std::string(kind) +
+                          (resonator_.use_s12 ? ", S12 of two-port files" : ""));
+  S21Run run(settings, platform_, &feed_);
+  RunS21Files(run, platform_);
+  run.Finish();
 }
 
 void DesktopRun::OnThreadFinished() {
@@ -152,13 +171,16 @@ bool DesktopSession::StartRun(const QStringList& files) {
   start.first_plot = last_plot == 0 ? 10 : last_plot + 1;
   if (run_ != nullptr) {
     start.file = run_->state().file;
-    // The last run's setup choices, unless its setup was cancelled.
-    if (!run_->state().settings.SETUPCANCELLED) last_choices_ = ChoicesOf(run_->state().settings);
+    // The last classic run's setup choices, unless its setup was cancelled.
+    if (!run_->s21() && !run_->state().settings.SETUPCANCELLED) {
+      last_choices_ = ChoicesOf(run_->state().settings);
+    }
   }
   if (last_choices_ || !files.isEmpty()) {
     start.choices = ChoicesForFiles(last_choices_.value_or(SetupChoices{}), files);
   }
   start.fit_options = fit_options_;
+  start.resonator = resonator_;
   start.files = files;
   run_.reset();  // the run before has ended; its thread is done
   run_ = std::make_unique<DesktopRun>(frame_, std::move(start));
@@ -169,8 +191,11 @@ bool DesktopSession::StartRun(const QStringList& files) {
 }
 
 void DesktopSession::EditFitOptions() {
-  FitOptionsDialog dialog(fit_options_, &frame_);
-  if (dialog.exec() == QDialog::Accepted) fit_options_ = dialog.options();
+  FitOptionsDialog dialog(fit_options_, resonator_, &frame_);
+  if (dialog.exec() == QDialog::Accepted) {
+    fit_options_ = dialog.options();
+    resonator_ = dialog.resonator();
+  }
 }
 
 int RunDesktopProgram(int argc, char** argv) {

@@ -9,6 +9,7 @@
 
 #include "analysis/fit_options.h"
 #include "desktop/qt_platform.h"
+#include "desktop/resonator_choice.h"
 #include "desktop/results_feed.h"
 #include "driver/program_state.h"
 #include "input/file_dialog.h"
@@ -26,12 +27,16 @@ struct RunStart {
   bool first = true;
   FileChoice file;
   FitOptions fit_options;
+  // Reflection runs the classic program; an S21 kind asks for S21 files.
+  ResonatorChoice resonator;
   QStringList files;
   // The setup dialog's first choices; the program's defaults when none.
   std::optional<SetupChoices> choices;
 };
 
-// One run of the program over the frame's windows. The program's logic runs
+// One run of the program over the frame's windows: the classic run, or for
+// the S21 kinds a run that asks for S21 files and fits each (the driver's
+// S21Run, without a report file). The program's logic runs
 // on a thread of its own, so the windows stay responsive while it computes
 // or waits for an answer; its platform calls are carried to the GUI thread.
 // When the run ends the frame stays open for reading, unless the user
@@ -48,6 +53,9 @@ class DesktopRun final : public QObject {
 
   QtPlatform& platform() { return platform_; }
   const ProgramState& state() const { return *state_; }
+  // Whether the run fits S21 (transmission or notch) rather than the classic
+  // reflection; it then has no setup dialog.
+  bool s21() const { return resonator_.s21(); }
 
   void Start();
   bool started() const { return thread_ != nullptr; }
@@ -59,12 +67,15 @@ class DesktopRun final : public QObject {
   void Finished();
 
  private:
+  // On the run's thread: the run of the S21 kinds.
+  void RunS21();
   void OnThreadFinished();
 
   FrameWindow& frame_;
   QtPlatform platform_;
   std::unique_ptr<ProgramState> state_;
   ResultsFeed feed_;
+  ResonatorChoice resonator_;
   int first_plot_;
   bool first_;
   QThread* thread_ = nullptr;
@@ -93,7 +104,9 @@ class DesktopSession final : public QObject {
   int runs_started() const { return runs_started_; }
   bool finished() const { return run_ == nullptr || run_->finished(); }
   FitOptions& fit_options() { return fit_options_; }
-  // Edits the fit options for the next run in a dialog.
+  ResonatorChoice& resonator() { return resonator_; }
+  // Edits the fit options and the resonator kind for the next run in a
+  // dialog.
   void EditFitOptions();
 
  Q_SIGNALS:
@@ -103,6 +116,7 @@ class DesktopSession final : public QObject {
   FrameWindow& frame_;
   std::unique_ptr<DesktopRun> run_;
   FitOptions fit_options_;
+  ResonatorChoice resonator_;
   std::optional<SetupChoices> last_choices_;  // of the last run that was set up
   QStringList waiting_files_;
   int runs_started_ = 0;

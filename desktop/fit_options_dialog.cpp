@@ -1,20 +1,48 @@
 #include "desktop/fit_options_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 namespace velor::qt {
 
-FitOptionsDialog::FitOptionsDialog(const FitOptions& options, QWidget* parent) : QDialog(parent) {
+FitOptionsDialog::FitOptionsDialog(const FitOptions& options, const ResonatorChoice& resonator,
+                                   QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("Fit options"));
   auto* layout = new QVBoxLayout(this);
+
+  auto* kinds = new QFormLayout;
+  kind_ = new QComboBox(this);
+  kind_->setObjectName(QStringLiteral("resonanceKind"));
+  kind_->addItem(QStringLiteral("Reflection (S11 or Zin at a port)"),
+                 static_cast<int>(ResonanceKind::kReflection));
+  kind_->addItem(QStringLiteral("Transmission (S21 peak through the resonator)"),
+                 static_cast<int>(ResonanceKind::kTransmission));
+  kind_->addItem(QStringLiteral("Notch (S21 dip past a side-coupled resonator)"),
+                 static_cast<int>(ResonanceKind::kNotch));
+  kind_->setCurrentIndex(kind_->findData(static_cast<int>(resonator.kind)));
+  auto* kind_label = new QLabel(QStringLiteral("Resonator &kind:"), this);
+  kind_label->setBuddy(kind_);
+  kinds->addRow(kind_label, kind_);
+  parameter_ = new QComboBox(this);
+  parameter_->setObjectName(QStringLiteral("transmissionParameter"));
+  parameter_->addItems({QStringLiteral("S21"), QStringLiteral("S12")});
+  parameter_->setCurrentIndex(resonator.use_s12 ? 1 : 0);
+  parameter_->setToolTip(QStringLiteral("The transmission read from a two-port (.s2p) file"));
+  auto* parameter_label = new QLabel(QStringLiteral("&Two-port file's parameter:"), this);
+  parameter_label->setBuddy(parameter_);
+  kinds->addRow(parameter_label, parameter_);
+  layout->addLayout(kinds);
+
   auto* note = new QLabel(
-      QStringLiteral("Readings beyond the classic fit, for the next run. With all of them off, "
-                     "the report and plots are the classic ones."),
+      QStringLiteral("Readings beyond the classic fit of a reflection, for the next run. With all "
+                     "of them off, the report and plots are the classic ones."),
       this);
   note->setWordWrap(true);
   layout->addWidget(note);
@@ -49,6 +77,9 @@ FitOptionsDialog::FitOptionsDialog(const FitOptions& options, QWidget* parent) :
   verdict_ = box("&Verdict on the classic fit (always given with a reading above)", "verdict",
                  options.verdict);
 
+  connect(kind_, &QComboBox::currentIndexChanged, this, &FitOptionsDialog::UpdateEnabled);
+  UpdateEnabled();
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -64,6 +95,22 @@ FitOptions FitOptionsDialog::options() const {
   options.statistical_uncertainty = statistical_->isChecked();
   options.verdict = verdict_->isChecked();
   return options;
+}
+
+ResonatorChoice FitOptionsDialog::resonator() const {
+  ResonatorChoice choice;
+  choice.kind = static_cast<ResonanceKind>(kind_->currentData().toInt());
+  choice.use_s12 = parameter_->currentIndex() == 1;
+  return choice;
+}
+
+void FitOptionsDialog::UpdateEnabled() {
+  const bool s21 = resonator().s21();
+  parameter_->setEnabled(s21);
+  for (QWidget* reading : std::initializer_list<QWidget*>{fit_band_, line_loss_, line_length_,
+                                                          refine_, statistical_, verdict_}) {
+    reading->setEnabled(!s21);
+  }
 }
 
 }  // namespace velor::qt

@@ -3,23 +3,35 @@
 #include <QDialog>
 
 #include "analysis/fit_options.h"
+#include "desktop/resonator_choice.h"
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 
 namespace velor::qt {
 
-// "Fit options": the readings beyond the classic fit, chosen before a run.
-// All off leaves every output as the classic one.
+// "Fit options", chosen before a run: the resonator kind (reflection, the
+// classic run; transmission or notch, S21 from each file, with S21 or S12 of
+// a two-port file) and the readings beyond the classic fit. Reflection with
+// all readings off leaves every output as the classic one.
 class FitOptionsDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  FitOptionsDialog(const FitOptions& options, QWidget* parent = nullptr);
+  explicit FitOptionsDialog(const FitOptions& options, const ResonatorChoice& resonator = {},
+                            QWidget* parent = nullptr);
 
   FitOptions options() const;
+  ResonatorChoice resonator() const;
 
  private:
+  // The readings beyond the classic fit apply to reflection alone; the S21
+  // parameter to the S21 kinds alone.
+  void UpdateEnabled();
+
+  QComboBox* kind_ = nullptr;
+  QComboBox* parameter_ = nullptr;
   QDoubleSpinBox* fit_band_ = nullptr;
   QCheckBox* line_loss_ = nullptr;
   QCheckBox* line_length_ = nullptr;

@@ -360,6 +360,17 @@ void FrameWindow::AddPortResult(const PortRecord& record, PortTrace trace, int f
   }
 }
 
+void FrameWindow::AddS21Result(const S21Record& record, PortTrace trace) {
+  results_->AddS21(record);
+  results_->show();
+  if (record.plot_number <= 0) return;
+  if (PlotPanel* contents = panel(record.plot_number)) {
+    contents->SetTrace(std::move(trace));
+  } else {
+    pending_traces_[record.plot_number] = std::move(trace);
+  }
+}
+
 void FrameWindow::AddAverages(const AveragesRecord& record) {
   results_->AddAverages(record);
   results_->show();

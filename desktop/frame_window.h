@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/results_record.h"
+#include "analysis/s21_record.h"
 #include "desktop/plot_export.h"
 #include "desktop/port_trace.h"
 
@@ -70,6 +71,9 @@ class FrameWindow final : public QMainWindow {
   // `file_points`: the points in the port's file, when known.
   void AddPortResult(const PortRecord& record, PortTrace trace, int file_points = 0);
   void AddAverages(const AveragesRecord& record);
+  // A transmission or notch resonator's results: a row of the table, and
+  // the trace its polar chart reads out.
+  void AddS21Result(const S21Record& record, PortTrace trace);
 
   // The n-th top-level menu of the program, counted from 1 (Window, Help),
   // lists the child windows.

@@ -27,10 +27,15 @@ QSize PlotPanel::sizeHint() const { return chart_->sizeHint(); }
 
 void PlotPanel::SetTrace(PortTrace trace) {
   markers_->Clear();
-  frequency_->SetTitle(chart_->Title());
-  frequency_->SetTrace(trace);
+  // The view against frequency is a port's reflection's; an S21 fit's
+  // window has its polar chart alone.
+  const bool reflection = trace.quantity.empty();
+  if (reflection) {
+    frequency_->SetTitle(chart_->Title());
+    frequency_->SetTrace(trace);
+  }
   chart_->SetTrace(std::move(trace));
-  if (indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("Fre&quency"));
+  if (reflection && indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("Fre&quency"));
 }
 
 void PlotPanel::SaveAs(PlotFormat format) {

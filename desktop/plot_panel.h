@@ -13,7 +13,8 @@ class PlotView;
 
 // A plot window's contents: the Smith chart and, once the port's trace is
 // known, its view against frequency on a second tab, the two sharing the
-// port's markers. The tabs show only when there are two.
+// port's markers. The tabs show only when there are two. A transmission or
+// notch fit's window holds its polar chart alone.
 class PlotPanel final : public QTabWidget {
   Q_OBJECT
 

@@ -69,14 +69,18 @@ std::optional<QRectF> CircleFrame(const platform::PlotWindow& window, const Port
 QString ReadOut(const PortTrace& trace, int index) {
   if (index < 0 || index >= trace.size()) return {};
   const auto i = static_cast<std::size_t>(index);
+  // An S21 point is read as the chart draws it, its environment divided out.
+  const QString measured = trace.quantity.empty()
+                               ? QStringLiteral("measured")
+                               : QString::fromStdString(trace.quantity) + QStringLiteral("/env");
   QString text =
-      QStringLiteral("Point %1 of %2   f = %3%4   measured %5")
+      QStringLiteral("Point %1 of %2   f = %3%4   %5 %6")
           .arg(index + 1)
           .arg(trace.size())
           .arg(QString::number(trace.frequency[i], 'g', 10),
                trace.frequency_unit.empty() ? QString()
                                             : ' ' + QString::fromStdString(trace.frequency_unit),
-               Reflection(trace.measured[i]));
+               measured, Reflection(trace.measured[i]));
   if (i < trace.fitted.size()) text += QStringLiteral("   fitted ") + Reflection(trace.fitted[i]);
   if (trace.band && i < trace.in_band.size() && !trace.in_band[i]) {
     text += QStringLiteral("   (outside the fit band)");

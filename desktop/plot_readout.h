@@ -25,7 +25,8 @@ std::optional<QRectF> CircleFrame(const platform::PlotWindow& window, const Port
 
 // The status-bar read-out of point `index`: its number in the file (from 1),
 // whether it lies outside a fit band, its frequency
-// with its unit, the measured reflection as real/imaginary and as
+// with its unit, the measured reflection (an S21 fit's point with its
+// environment divided out, as its chart draws it) as real/imaginary and as
 // magnitude/angle, and the fitted value at that frequency.
 QString ReadOut(const PortTrace& trace, int index);
 

@@ -106,6 +106,8 @@ QString OpenFileTitle(const platform::OpenFileRequest& request) {
 }
 
 QStringList OpenFileFilters(const platform::OpenFileRequest& request) {
+  // A request that names its own files (an S21 sweep's) offers them first.
+  if (request.filter_pattern != "*.*") return {FilterFor(request), QStringLiteral("All Files (*)")};
   return {QStringLiteral("Measurement files (*.s1p *.s2p *.txt *.prn)"), FilterFor(request)};
 }
 

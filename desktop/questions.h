@@ -37,7 +37,8 @@ std::optional<QPoint> PlaceClear(const QSize& size, const QRect& within,
 
 // The open-file dialog's title: the port whose file is asked for.
 QString OpenFileTitle(const platform::OpenFileRequest& request);
-// Its filters: the measurement files first, then the request's own.
+// Its filters: the measurement files first, then the request's own; a
+// request that names its own files (not "*.*"): those, then all files.
 QStringList OpenFileFilters(const platform::OpenFileRequest& request);
 
 // The open-file dialog with the request's settings: the chosen path in the

@@ -12,8 +12,11 @@ using results::RecordField;
 // The field's value in an empty record of a kind that has it: what kind of
 // value the field holds.
 FieldValue Sample(const RecordField& field) {
-  return field.port.value != nullptr ? field.port.value(PortRecord{})
-                                     : field.averages.value(AveragesRecord{});
+  if (field.port.value != nullptr) return field.port.value(PortRecord{});
+  if (field.averages.value != nullptr) return field.averages.value(AveragesRecord{});
+  S21Record fitted;
+  fitted.fit.emplace();
+  return field.s21.value(fitted);
 }
 
 struct Note {
@@ -36,17 +39,33 @@ constexpr Note kNotes[] = {
     {"sigma_QL", ColumnUnit::kNone, "Standard uncertainty (1 sigma) of QL"},
     {"sigma_Q0", ColumnUnit::kNone, "Standard uncertainty (1 sigma) of Q0"},
     {"sigma_K", ColumnUnit::kNone, "Standard uncertainty (1 sigma) of K"},
+    {"resonance", ColumnUnit::kNone, "Resonator kind: transmission or notch"},
+    {"Qi", ColumnUnit::kNone, "Internal Q"},
+    {"Qc", ColumnUnit::kNone, "Coupling Q: 1/Re(1/Qc^) of the complex coupling Q Qc^"},
+    {"Qc_abs", ColumnUnit::kNone, "Magnitude of the complex coupling Q Qc^"},
+    {"phi", ColumnUnit::kNone, "Mismatch angle of the notch circle, radians"},
+    {"couplings", ColumnUnit::kNone, "Where K1 and K2 come from: S11 and S22, or equal"},
+    {"amplitude", ColumnUnit::kNone, "Amplitude of the environment (transmission: the peak |S21|)"},
+    {"phase", ColumnUnit::kNone, "Phase of the environment at zero frequency, radians"},
+    {"delay", ColumnUnit::kSeconds, "Cable delay"},
+    {"residual", ColumnUnit::kNone, "Rms scatter of one coordinate about the fitted model"},
+    {"sigma_delay", ColumnUnit::kSeconds, "Standard uncertainty (1 sigma) of the delay"},
 };
 
 std::vector<ResultsColumn> MakeColumns() {
   std::vector<ResultsColumn> columns;
   std::vector<QString> used;
-  // The fields of the classic run's records: the S21 kinds have their own.
-  for (const RecordField* classic : results::ColumnsOf(results::RunRecords::kReflection)) {
-    const RecordField& field = *classic;
-    if (field.name == "record") continue;
+  // The fields of the classic run's records and of the S21 kinds', in the
+  // results files' order.
+  for (const RecordField& field : results::RecordFields()) {
+    const bool classic = field.port.value != nullptr || field.averages.value != nullptr;
+    const bool s21 = field.s21.value != nullptr;
+    if (field.name == "record" || (!classic && !s21)) continue;
     ResultsColumn column;
     column.field = &field;
+    column.classic = classic;
+    column.s21 = s21;
+    column.s21_one_kind = field.s21.has != nullptr;
     // The table's heading where the field has one not taken yet, else its
     // name in the results files.
     const std::string_view name = field.heading.empty() ? field.name : field.heading;
@@ -62,6 +81,7 @@ std::vector<ResultsColumn> MakeColumns() {
     }
     if (column.unit == ColumnUnit::kHertz) heading += QStringLiteral(" (Hz)");
     if (column.unit == ColumnUnit::kPerHertz) heading += QStringLiteral(" (deg/Hz)");
+    if (column.unit == ColumnUnit::kSeconds) heading += QStringLiteral(" (s)");
     column.heading = heading;
     const FieldValue sample = Sample(field);
     column.number =

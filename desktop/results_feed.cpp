@@ -2,6 +2,7 @@
 
 #include "desktop/frame_window.h"
 #include "desktop/port_trace.h"
+#include "plot/s21_trace.h"
 
 namespace velor::qt {
 
@@ -17,6 +18,11 @@ void ResultsFeed::PortAnalysed(const PortRecord& record) {
 
 void ResultsFeed::AveragesFormed(const AveragesRecord& record) {
   gui_.Call([&] { frame_.AddAverages(record); });
+}
+
+void ResultsFeed::S21Analysed(const S21Record& record, const S21SweepSpans& sweep) {
+  PortTrace trace = S21TraceOf(record, sweep);
+  gui_.Call([&] { frame_.AddS21Result(record, std::move(trace)); });
 }
 
 }  // namespace velor::qt

@@ -140,11 +140,18 @@ int ResultsTable::rows() const { return table_->rowCount(); }
 
 void ResultsTable::BeginRun() { set_offset_ = last_set_; }
 
+bool ResultsTable::KindShown(std::size_t i) const {
+  // Until an S21 row comes, the table is the classic run's.
+  const ResultsColumn& column = ResultsColumns()[i];
+  return (column.classic && (has_classic_ || !has_s21_)) ||
+         (column.s21 && has_s21_ && (!column.s21_one_kind || has_value_[i]));
+}
+
 void ResultsTable::UpdateColumns() {
   const std::vector<ResultsColumn>& columns = ResultsColumns();
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    const bool shown =
-        !hidden_.contains(Name(columns[i].field->name)) && (!columns[i].reading || has_value_[i]);
+    const bool shown = KindShown(i) && !hidden_.contains(Name(columns[i].field->name)) &&
+                       (!columns[i].reading || has_value_[i]);
     table_->setColumnHidden(static_cast<int>(i), !shown);
   }
 }
@@ -168,7 +175,10 @@ bool ResultsTable::ColumnShown(std::string_view field_name) const {
 
 void ResultsTable::ShowHeaderMenu(const QPoint& at) {
   QMenu menu(this);
-  for (const ResultsColumn& column : ResultsColumns()) {
+  const std::vector<ResultsColumn>& columns = ResultsColumns();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (!KindShown(i)) continue;
+    const ResultsColumn& column = columns[i];
     const std::string_view name = column.field->name;
     QAction* action = menu.addAction(column.heading);
     action->setCheckable(true);
@@ -203,6 +213,7 @@ void ResultsTable::AddRow(const QStringList& cells, int plot_number) {
 }
 
 void ResultsTable::AddPort(const PortRecord& r, int file_points) {
+  has_classic_ = true;
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
@@ -237,6 +248,7 @@ void ResultsTable::AddPort(const PortRecord& r, int file_points) {
 }
 
 void ResultsTable::AddAverages(const AveragesRecord& r) {
+  has_classic_ = true;
   QStringList cells = Cells(r, std::nullopt);
   last_set_ = std::max(last_set_, set_offset_ + r.data_set);
   cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
@@ -245,6 +257,26 @@ void ResultsTable::AddAverages(const AveragesRecord& r) {
   cells[file] = QStringLiteral("averages");
   AddRow(cells, 0);
   table_->item(table_->rowCount() - 1, file)->setToolTip(QString::fromStdString(r.file));
+}
+
+void ResultsTable::AddS21(const S21Record& r) {
+  has_s21_ = true;
+  const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
+  const std::optional<int> power = HertzPower(unit);
+  QStringList cells = Cells(r, power);
+  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
+  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  const int file = ResultsColumnOf("file");
+  cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
+  AddRow(cells, r.plot_number);
+  const int row = table_->rowCount() - 1;
+  table_->item(row, file)->setToolTip(QString::fromStdString(r.file));
+  if (!power && !unit.isEmpty()) {
+    for (const char* name : {"FL", "sigma_FL", "delay", "sigma_delay"}) {
+      table_->item(row, ResultsColumnOf(name))
+          ->setToolTip(QStringLiteral("In the file's unit, %1").arg(unit));
+    }
+  }
 }
 
 std::vector<int> ResultsTable::ShownColumns() const {

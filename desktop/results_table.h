@@ -4,10 +4,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
 #include "analysis/results_record.h"
+#include "analysis/s21_record.h"
 
 class QTableWidget;
 
@@ -16,8 +18,9 @@ namespace velor::qt {
 // The results of the session as a table in a dock of the frame: the results
 // file on screen. One row per analysed port and data set, and one for the
 // averages of a two-port data set, each added as soon as the analysis
-// reports it; a column per results field, numbers with every digit they
-// hold and the unit in the heading. The user shows and hides columns from
+// reports it, and one per transmission or notch resonator; a column per
+// results field, numbers with every digit they hold and the unit in the
+// heading. The user shows and hides columns from
 // the header's menu, remembered; a reading's column shows once a row has a
 // value. Copies the chosen rows (or all) as tab-separated text and saves
 // itself as CSV; choosing a row asks for that port's plot window.
@@ -32,6 +35,9 @@ class ResultsTable final : public QDockWidget {
   // `file_points`: the points in the port's file, when known.
   void AddPort(const PortRecord& record, int file_points = 0);
   void AddAverages(const AveragesRecord& record);
+  // A transmission or notch resonator: its kind's fields show once the
+  // table has one; the classic run's columns stay while it has their rows.
+  void AddS21(const S21Record& record);
 
   QTableWidget& table() { return *table_; }
   int rows() const;
@@ -65,10 +71,14 @@ class ResultsTable final : public QDockWidget {
   void UpdateColumns();
   void ShowHeaderMenu(const QPoint& at);
   std::vector<int> ShownColumns() const;
+  // Whether the column's field is one of the rows' kinds.
+  bool KindShown(std::size_t column) const;
 
   QTableWidget* table_ = nullptr;
   QSet<QString> hidden_;  // field names the user hid
   std::vector<bool> has_value_;
+  bool has_classic_ = false;
+  bool has_s21_ = false;
   int set_offset_ = 0;
   int last_set_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "analysis/velor.h"
 #include "driver/read_error_box.h"
+#include "driver/report_opening.h"
 #include "driver/setup_dialog.h"
 #include "input/reader.h"
 #include "plot/smith_chart_plotter.h"
@@ -41,21 +42,6 @@ std::int32_t OutputLevelOf(const FixedText<19>& text, std::int32_t level) {
   if (text == " long output") return 4;
   if (text == " no output file") return 1;
   return level;
-}
-
-// Creates or replaces the report file. A blank name is asked of the user;
-// refusing to name one ends the run.
-void OpenReport(const RunSettings& settings, text::ReportFile& report,
-                platform::Platform& platform) {
-  std::string name(settings.OUTFILENAME.trimmed());
-  if (name.empty()) {
-    std::optional<std::string> chosen = platform.AskReportFile();
-    if (!chosen || chosen->empty()) {
-      throw FatalError("the report file name is blank and no report file was chosen");
-    }
-    name = *chosen;
-  }
-  report.Open(name);
 }
 
 // RC from the characteristic impedance text; the first number counts.
@@ -106,7 +92,7 @@ RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t fi
   text::LineSink& report =
       settings.OUTPUTLEVEL >= 2 ? static_cast<text::LineSink&>(report_file) : no_report;
   if (settings.OUTPUTLEVEL >= 2) {
-    OpenReport(settings, report_file, platform);
+    OpenReportFile(settings.OUTFILENAME.trimmed(), report_file, platform);
     Echo(window, "Output file name = ", settings.OUTFILENAME.view());
   }
 

@@ -22,6 +22,9 @@ struct PortTrace {
   int data_set = 0;
   int port = 0;
   std::string frequency_unit;  // as the file writes it, without blanks
+  // What `measured` holds, for read-outs: empty for a port's reflection;
+  // "S21" for a transmission or notch fit, its environment divided out.
+  std::string quantity;
   // Every point of the port's file, in its order (point i + 1 of the file);
   // with a fit band, those outside it too.
   std::vector<double> frequency;

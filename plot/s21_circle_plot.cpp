@@ -1,19 +1,86 @@
 #include "plot/s21_circle_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
+#include <string_view>
+
+#include "platform/display_text.h"
+#include "platform/font_metrics.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kChartRadius = 1.25;  // a notch circle reaches past |S21| = 1 when phi is large
+constexpr double kChartRadius = 1.25;  // the least radius: |S21| = 1 and a little room
 constexpr std::int16_t kOutline = 2;
-constexpr double kPointSize = 0.008;  // half a data point's cross, in chart units
+constexpr std::int16_t kFilled = 3;
+constexpr double kPointSize = 0.005;  // a data point's dot's radius, at the least radius
 constexpr int kCircleSegments = 720;
 
 bool Finite(std::complex<double> z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+
+// The fitted circle, run round once by the detuning 2 QL (f/FL - 1) = tan t,
+// with the environment divided out.
+std::vector<std::complex<double>> FittedCircle(const S21Fit& fit) {
+  std::vector<std::complex<double>> circle;
+  circle.reserve(kCircleSegments + 1);
+  for (int k = 0; k <= kCircleSegments; ++k) {
+    const double t = -0.5 * kPi + kPi * (k + 0.5) / (kCircleSegments + 1);
+    const double fk = fit.resonance.value * (1.0 + std::tan(t) / (2.0 * fit.loaded_q.value));
+    circle.push_back(ResonatorS21(fit, fk));
+  }
+  return circle;
+}
+
+// The chart's radius: the whole fitted circle in view, which a notch with a
+// large mismatch angle takes well past |S21| = 1.
+double ChartRadius(const std::vector<std::complex<double>>& circle) {
+  double reach = 0.0;
+  for (std::complex<double> z : circle) {
+    if (Finite(z)) reach = std::max(reach, std::abs(z));
+  }
+  return std::clamp(1.05 * reach, kChartRadius, 100.0);
+}
+
+// The lines broken between words so that each is at most `width` pixels
+// wide in the given face; a word wider than that (a long path) is split at a
+// character's start. A column too narrow to break into keeps the lines whole.
+std::vector<std::string> Wrapped(const std::vector<std::string>& lines, double width,
+                                 double pixel_size) {
+  const auto fits = [&](std::string_view text) {
+    return platform::TextAdvance(platform::DecodeDisplayText(text), true, pixel_size) <= width;
+  };
+  constexpr std::string_view kIndent = "   ";  // before each continued part
+  if (!fits("MMMMMMMMMMMMMMMM")) return lines;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string rest = line;
+    while (!fits(rest)) {
+      // The longest head that fits: it always holds more than the indent.
+      std::size_t low = std::min(rest.size(), kIndent.size() + 1);
+      std::size_t high = rest.size();
+      while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        (fits(std::string_view(rest).substr(0, mid)) ? low : high) = mid;
+      }
+      std::size_t cut = low;
+      while (cut > kIndent.size() + 1 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) {
+        --cut;
+      }
+      const std::size_t blank = rest.rfind(' ', cut);
+      const std::size_t text_start = rest.find_first_not_of(' ');
+      if (blank != std::string::npos && text_start < blank) cut = blank;
+      out.push_back(rest.substr(0, cut));
+      const std::size_t next = rest.find_first_not_of(' ', cut);
+      rest = next == std::string::npos ? std::string() : std::string(kIndent) + rest.substr(next);
+    }
+    if (!rest.empty() || line.empty()) out.push_back(rest);
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -33,36 +100,49 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
                        static_cast<std::int16_t>(h - 50));
   // The chart is square on the right; the text takes the room to its left.
   const double margin = static_cast<double>(w - h) * 2.0 / static_cast<double>(h - 100);
-  const double r = kChartRadius;
+  const std::vector<std::complex<double>> circle = FittedCircle(fit);
+  const double r = ChartRadius(circle);
   platform.SetWorldCoords(true, -r - r * margin, r, r, -r);
 
-  // The polar grid.
+  // The polar grid: a ring every 0.5 (every 0.5 of the next power of ten
+  // beyond a radius of 5).
   platform.SetDrawColour(0xB0B0B0);
-  for (double radius : {0.5, 1.0}) platform.DrawEllipse(kOutline, -radius, radius, radius, -radius);
+  const double ring_step = r > 5.0 ? 5.0 * std::pow(10.0, std::floor(std::log10(r / 5.0))) : 0.5;
+  for (double radius = ring_step; radius < r; radius += ring_step) {
+    platform.DrawEllipse(kOutline, -radius, radius, radius, -radius);
+  }
   for (int k = 0; k < 12; ++k) {
     const double angle = k * kPi / 6.0;
     platform.MovePen(0.0, 0.0);
     platform.DrawLineTo(r * std::cos(angle), r * std::sin(angle));
   }
 
-  // The measured points, as small crosses (colours are 0xBBGGRR).
+  // Each ring's radius, small, where it crosses the upward axis.
+  platform.SetDrawColour(0x808080);
+  platform.LoadFontList();
+  platform.PickFont(h >= 700 ? "t'arial'h14" : "t'arial'h10");
+  for (double radius = ring_step; radius < r; radius += ring_step) {
+    char label[32];
+    std::snprintf(label, sizeof label, "%g", radius);
+    platform.MovePen(0.01 * r, radius);
+    platform.DrawTextAt(label);
+  }
+
+  // The measured points, as small filled dots (colours are 0xBBGGRR): a
+  // zoomed view keeps a dot's size, as it does the Smith chart's.
   platform.SetDrawColour(0xC00000);
+  const double dot = kPointSize * r / kChartRadius;
   for (std::size_t i = 0; i < f.size(); ++i) {
     const std::complex<double> z = s21[i] / EnvironmentOf(fit, f[i]);
     if (!Finite(z) || std::abs(z) > r) continue;
-    platform.MovePen(z.real() - kPointSize, z.imag());
-    platform.DrawLineTo(z.real() + kPointSize, z.imag());
-    platform.MovePen(z.real(), z.imag() - kPointSize);
-    platform.DrawLineTo(z.real(), z.imag() + kPointSize);
+    platform.MovePen(z.real(), z.imag());
+    platform.DrawEllipse(kFilled, z.real() - dot, z.imag() + dot, z.real() + dot, z.imag() - dot);
   }
 
-  // The fitted circle, run round once by the detuning 2 QL (f/FL - 1) = tan t.
+  // The fitted circle.
   platform.SetDrawColour(0x0000C0);
   bool pen_down = false;
-  for (int k = 0; k <= kCircleSegments; ++k) {
-    const double t = -0.5 * kPi + kPi * (k + 0.5) / (kCircleSegments + 1);
-    const double fk = fit.resonance.value * (1.0 + std::tan(t) / (2.0 * fit.loaded_q.value));
-    const std::complex<double> z = ResonatorS21(fit, fk);
+  for (std::complex<double> z : circle) {
     if (!Finite(z)) continue;
     if (pen_down) {
       platform.DrawLineTo(z.real(), z.imag());
@@ -74,12 +154,14 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
 
   // The results beside the chart.
   platform.SetDrawColour(0x000000);
-  platform.LoadFontList();
+  const int pixel_size = h >= 700 ? 20 : 12;
   platform.PickFont(h >= 700 ? "t'courier new'h20e" : "t'courier new'h12e");
   const double left = -r - r * margin;
   const double step = 2.0 * r / 30.0;
+  // The text column ends a little short of the chart's left edge.
+  const double column = static_cast<double>(w - 100) * margin / (2.0 + margin) - 20.0;
   double y = r - step;
-  for (const std::string& line : lines) {
+  for (const std::string& line : Wrapped(lines, column, pixel_size)) {
     if (!line.empty()) {
       platform.MovePen(left, y);
       platform.DrawTextAt(line);

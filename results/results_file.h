@@ -50,6 +50,9 @@ class ResultsFile final : public ResultsObserver {
   void AveragesFormed(const AveragesRecord& record) override;
   // A transmission or notch resonator, in a file made for those records.
   void S21Analysed(const S21Record& record);
+  void S21Analysed(const S21Record& record, const S21SweepSpans& /*sweep*/) override {
+    S21Analysed(record);
+  }
 
   // Finishes the file (the array's end where it was not yet written) and
   // closes it; throws FatalError when that fails. Harmless when closed.

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -213,6 +214,57 @@ TEST(Screenshots, AReadingAgainstFrequencyWithMarkers) {
   QApplication::sendEvent(&view, &move);
   Settle(800);
   Save(screen->grabWindow(0), folder, "gui-frequency.png");
+}
+
+// A notch resonator measured behind a cryostat's lines (resonator_tools'
+// sample sweep): the report block, its circle framed on the polar chart with
+// the cursor on a point half a bandwidth above the resonance, and its row in
+// the table.
+TEST(Screenshots, ANotchRunWithItsChartAndRow) {
+  const char* folder = std::getenv("VELOR_SCREENSHOTS");
+  if (folder == nullptr) GTEST_SKIP() << "VELOR_SCREENSHOTS is not set";
+  QScreen* screen = QGuiApplication::primaryScreen();
+  FrameWindow frame;
+  frame.setGeometry(screen->availableGeometry());
+  frame.show();
+  DesktopSession session(frame);
+  session.resonator().kind = ResonanceKind::kNotch;
+  ModalDriver driver(60000);
+  driver
+      .Type(std::string(VELOR_SOURCE_DIR) +
+            "/tests/fixtures/s21/real/resonator-tools-S21testdata.s2p")
+      .Answer(QMessageBox::No);
+  session.StartRun();
+  ASSERT_TRUE(ServeUntil([&session] { return session.finished(); }, 60000));
+  ASSERT_EQ(frame.results_table().rows(), 1);
+  frame.results_table().table().selectRow(0);
+
+  // The text window on the left, the chart on the right.
+  const QRect area = frame.area().viewport()->rect();
+  const int left = area.width() * 2 / 5;
+  const auto children = frame.area().subWindowList(QMdiArea::CreationOrder);
+  ASSERT_EQ(children.size(), 2);
+  children[0]->setGeometry(0, 0, left, area.height());
+  children[1]->setGeometry(left, 0, area.width() - left, area.height());
+  frame.area().setActiveSubWindow(children[1]);
+  Settle(300);
+  PlotView* view = frame.plot(10);
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->FitToCircle());
+  const PortTrace& trace = *view->trace();
+  int point = 0;
+  for (int i = 0; i < trace.size(); ++i) {
+    if (std::abs(trace.frequency[i] - (trace.FL + trace.Bandwidth() / 2)) <
+        std::abs(trace.frequency[point] - (trace.FL + trace.Bandwidth() / 2))) {
+      point = i;
+    }
+  }
+  const QPointF at = view->DeviceOfPoint(point);
+  QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(view, &move);
+  Settle(800);
+  Save(screen->grabWindow(0), folder, "gui-notch.png");
 }
 
 }  // namespace

@@ -282,6 +282,33 @@ with open("err", "w") as err:
       fail "the echo does not show the path as given"
     plots 10
     ;;
+  notch_report)
+    # The S21 kinds' report block goes to the report file too, as the text
+    # window shows it, in CR LF.
+    cp "$fixtures/../s21/notch.txt" .
+    run --resonance notch --no-plots --report short --report-file r.dat notch.txt notch.txt
+    expect_status 0
+    # (compared with the text window, not a copy: the fit's digits are the
+    # S21 tests' to pin)
+    crlf r.dat
+    [ "$(count r.dat 'NOTCH RESONATOR')" = 2 ] || fail "not two report blocks"
+    tr -d '\r' <r.dat | cmp -s - out || fail "the report is not the text window's blocks"
+    # the default name; made at the start, as the classic run's is
+    run --resonance notch --no-plots --report long notch.txt
+    expect_status 0
+    crlf OUT.DAT
+    run --resonance notch --no-plots --report short --report-file none.dat missing.txt
+    expect_status 1
+    [ -f none.dat ] || fail "the report file was not made at the start"
+    # another run holding the report is refused before anything is cut
+    echo kept >held.dat
+    flock held.dat "$velor" --resonance notch --no-plots --report short --report-file held.dat \
+      notch.txt >out 2>err
+    status=$?
+    expect_status 1
+    grep -q "another run is writing it" err || fail "no message about the held report"
+    [ "$(cat held.dat)" = kept ] || fail "the held report was cut"
+    ;;
   *)
     fail "unknown case $case_name"
     ;;

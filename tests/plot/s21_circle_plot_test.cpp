@@ -1,0 +1,130 @@
+// The polar chart of a transmission or notch fit: the whole fitted circle in
+// view and the report block within its own column, whatever the circle's
+// size and however long the lines.
+
+#include "plot/s21_circle_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/null_platform.h"
+#include "platform/plot_window.h"
+
+namespace velor {
+namespace {
+
+using platform::DisplayItem;
+
+// Keeps the last plot window it drew.
+class KeepingPlatform : public platform::NullPlatform {
+ public:
+  KeepingPlatform() : NullPlatform(Keep()) {}
+  std::vector<DisplayItem> items;
+  void Close() { CloseWindow(); }
+
+ protected:
+  void WindowClosed(const platform::PlotWindow& window) override { items = window.items(); }
+
+ private:
+  static Options Keep() {
+    Options options;
+    options.keep_plots = true;
+    return options;
+  }
+};
+
+S21Fit Notch(double diameter, double phi) {
+  S21Fit fit;
+  fit.kind = ResonanceKind::kNotch;
+  fit.loaded_q.value = 5000.0;
+  fit.resonance.value = 5.0;
+  fit.mismatch_angle.value = phi;
+  fit.diameter.value = diameter;
+  fit.coupling_q_abs.value = 5000.0 / diameter;
+  fit.amplitude.value = 1.0;
+  return fit;
+}
+
+struct ChartCase {
+  double diameter;  // QL/|Qc^|
+  double phi;
+  friend std::ostream& operator<<(std::ostream& out, const ChartCase& c) {
+    return out << "diameter " << c.diameter << ", phi " << c.phi;
+  }
+};
+
+class S21CirclePlot : public testing::TestWithParam<ChartCase> {};
+
+TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
+  const S21Fit fit = Notch(GetParam().diameter, GetParam().phi);
+  std::vector<double> f;
+  std::vector<std::complex<double>> s21;
+  for (int i = 0; i < 201; ++i) {
+    f.push_back(4.998 + 0.004 * i / 200.0);
+    s21.push_back(FittedS21(fit, f.back()));
+  }
+  const std::vector<std::string> lines = {
+      " NOTCH RESONATOR (S21 PAST A SIDE-COUPLED RESONATOR)",
+      " DATA FILE: /a/folder/whose/name/is/long/enough/to/cross/the/chart/sweep.s2p",
+      " WARNING (NOTCH FIT): THE RESIDUALS (0.0005911) ARE 15.15 TIMES THE NOISE (3.902E-05): "
+      "THE MODEL DOES NOT FIT (A BACKGROUND THAT IS NOT FLAT, A SECOND RESONANCE)"};
+  KeepingPlatform platform;
+  DrawS21Circle(platform, 1, fit, f, s21, lines);
+  platform.Close();
+
+  // The chart is the square on the right of the 1600 x 900 window's view
+  // area (50 to 1550 by 50 to 850).
+  const double chart_left = 1550.0 - 800.0;
+  int circle = 0;
+  int dots = 0;
+  std::string texts;
+  for (const DisplayItem& item : platform.items) {
+    if (item.kind == DisplayItem::Kind::kLine && item.colour == 0x0000C0) {
+      ++circle;
+      for (double x : {item.x1, item.x2}) EXPECT_GE(x, chart_left - 1.0);
+      for (double x : {item.x1, item.x2}) EXPECT_LE(x, 1551.0);
+      for (double y : {item.y1, item.y2}) EXPECT_GE(y, 49.0);
+      for (double y : {item.y1, item.y2}) EXPECT_LE(y, 851.0);
+    }
+    // Every point a dot, which a zoomed view keeps small.
+    if (item.kind == DisplayItem::Kind::kFilledEllipse && item.colour == 0xC00000) {
+      ++dots;
+      EXPECT_LE(item.x2 - item.x1, 8.0);
+    }
+    if (item.kind == DisplayItem::Kind::kText && item.x1 < chart_left) {
+      EXPECT_LE(item.x2, chart_left) << item.text;
+      texts += item.text;
+    }
+  }
+  EXPECT_GT(circle, 100);
+  EXPECT_EQ(dots, static_cast<int>(f.size()));
+  // Nothing of the block is lost to the breaks.
+  std::string words;
+  for (const std::string& line : lines) words += line;
+  const auto squeezed = [](std::string s) {
+    std::erase(s, ' ');
+    return s;
+  };
+  EXPECT_EQ(squeezed(texts), squeezed(words));
+}
+
+INSTANTIATE_TEST_SUITE_P(Circles, S21CirclePlot,
+                         testing::Values(ChartCase{0.5, 0.0},   // within |S21| = 1
+                                         ChartCase{1.5, 0.97},  // a large mismatch
+                                         ChartCase{9.0, -0.5}));
+
+// A platform that keeps no plot windows reports a window of no size; the
+// chart is drawn into nothing and the call returns.
+TEST(S21CirclePlotNowhere, AWindowOfNoSizeTakesTheBlockWhole) {
+  platform::NullPlatform platform;
+  const std::vector<double> f = {4.999, 5.0, 5.001};
+  const std::vector<std::complex<double>> s21(3, {1.0, 0.0});
+  DrawS21Circle(platform, 1, Notch(0.5, 0.0), f, s21, {" A LINE LONG ENOUGH TO BREAK"});
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace velor
