@@ -7,36 +7,99 @@
 #include <limits>
 #include <numbers>
 
-#include "analysis/least_squares.h"
+#include "analysis/pass_least_squares.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr int kDelaysPerTurn = 20;         // delays tried per turn across the sweep
-constexpr int kGoldenSteps = 30;           // refinement of the best delay on the grid
 constexpr std::size_t kDelayPoints = 256;  // points at most that the delay search uses
+constexpr int kNewtonSteps = 30;           // for the root of the circle fit
 
-// The circle scatter of the points with a delay removed, relative to the
-// circle's radius: a spiral made by a wrong delay scatters more.
-double DelayCost(std::span<const double> f, std::span<const ComplexD> z, double f_mid, double tau) {
-  const std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, tau);
-  const std::optional<Circle> circle = FitCircle(turned);
-  if (!circle) return std::numeric_limits<double>::infinity();
-  return CircleScatter(turned, *circle);
-}
+// Pratt's circle fit from the points' moments about their centroid, scaled
+// so the moments are of order one: the smallest root eta of the constraint's
+// characteristic polynomial by Newton's method from zero, which needs no
+// eigensolver. eta is the fit's mean squared algebraic distance, close to the
+// mean squared distance from the circle. Nothing where Newton's method does
+// not settle on a root, or the points lie on a line or a point.
+struct PrattFit {
+  Circle circle;
+  double eta = 0.0;  // in the points' own units squared
+};
 
-}  // namespace
-
-double WrappedAngle(double angle) {
-  double wrapped = std::remainder(angle, 2.0 * kPi);
-  if (wrapped <= -kPi) wrapped += 2.0 * kPi;
-  return wrapped;
-}
-
-std::optional<Circle> FitCircle(std::span<const ComplexD> z) {
+std::optional<PrattFit> PrattByNewton(std::span<const ComplexD> z) {
   const std::size_t n = z.size();
   if (n < 3) return std::nullopt;
+  ComplexD mean{0.0, 0.0};
+  for (ComplexD p : z) mean += p;
+  mean /= static_cast<double>(n);
+  double xx = 0.0, yy = 0.0, xy = 0.0, xz = 0.0, yz = 0.0, zz = 0.0;
+  for (ComplexD p : z) {
+    const double x = p.real() - mean.real();
+    const double y = p.imag() - mean.imag();
+    const double r2 = x * x + y * y;
+    xx += x * x;
+    yy += y * y;
+    xy += x * y;
+    xz += x * r2;
+    yz += y * r2;
+    zz += r2 * r2;
+  }
+  const double spread2 = (xx + yy) / static_cast<double>(n);
+  if (!(spread2 > 0.0) || !std::isfinite(spread2)) return std::nullopt;
+  const double spread = std::sqrt(spread2);
+  const double by2 = 1.0 / (static_cast<double>(n) * spread2);
+  const double by3 = by2 / spread;
+  const double by4 = by2 / spread2;
+  xx *= by2;
+  yy *= by2;
+  xy *= by2;
+  xz *= by3;
+  yz *= by3;
+  zz *= by4;
+  // With the moments scaled, xx + yy = 1.
+  const double cov = xx * yy - xy * xy;
+  const double a2 = 4.0 * cov - 3.0 - zz;
+  const double a1 = zz + 4.0 * cov - xz * xz - yz * yz - 1.0;
+  const double a0 = xz * xz * yy + yz * yz * xx - zz * cov - 2.0 * xz * yz * xy + cov;
+  double eta = 0.0;
+  double value = std::numeric_limits<double>::infinity();
+  bool settled = false;
+  for (int k = 0; k < kNewtonSteps; ++k) {
+    const double previous_value = value;
+    value = a0 + eta * (a1 + eta * (a2 + 4.0 * eta * eta));
+    if (std::abs(value) > std::abs(previous_value)) return std::nullopt;
+    const double slope = a1 + eta * (2.0 * a2 + 16.0 * eta * eta);
+    const double previous = eta;
+    eta = previous - value / slope;
+    if (!std::isfinite(eta)) return std::nullopt;
+    if (eta < 0.0) {
+      // Round-off below an exact circle's zero.
+      if (eta > -1e-12) {
+        eta = 0.0;
+        settled = true;
+      }
+      break;
+    }
+    if (std::abs(eta - previous) <= 1e-12 * eta + 1e-16) {
+      settled = true;
+      break;
+    }
+  }
+  if (!settled) return std::nullopt;
+  const double det = 2.0 * (eta * eta - eta + cov);
+  const ComplexD centre{(xz * (yy - eta) - yz * xy) / det, (yz * (xx - eta) - xz * xy) / det};
+  const double radius_squared = std::norm(centre) + 1.0 + 2.0 * eta;
+  // A line's centre runs off to infinity (radius 1e12 spreads and more).
+  if (!std::isfinite(radius_squared) || !(radius_squared < 1e24)) return std::nullopt;
+  return PrattFit{{mean + spread * centre, spread * std::sqrt(radius_squared)}, eta * spread2};
+}
+
+// The same fit as an eigenproblem of the moments, for the points where
+// Newton's method does not settle.
+std::optional<Circle> PrattByEigenvectors(std::span<const ComplexD> z) {
+  const std::size_t n = z.size();
   // Centred and scaled so the moments are of order one.
   ComplexD mean{0.0, 0.0};
   for (ComplexD p : z) mean += p;
@@ -78,6 +141,30 @@ std::optional<Circle> FitCircle(std::span<const ComplexD> z) {
   return Circle{mean + spread * centre, spread * std::sqrt(radius_squared)};
 }
 
+// How far points with a delay removed lie from a circle: a spiral made by a
+// wrong delay lies further.
+double DelayCost(std::span<const ComplexD> turned) {
+  const std::optional<PrattFit> fit = PrattByNewton(turned);
+  if (fit) return fit->eta;
+  const std::optional<Circle> circle = PrattByEigenvectors(turned);
+  if (!circle) return std::numeric_limits<double>::infinity();
+  return CircleScatter(turned, *circle);
+}
+
+}  // namespace
+
+double WrappedAngle(double angle) {
+  double wrapped = std::remainder(angle, 2.0 * kPi);
+  if (wrapped <= -kPi) wrapped += 2.0 * kPi;
+  return wrapped;
+}
+
+std::optional<Circle> FitCircle(std::span<const ComplexD> z) {
+  if (z.size() < 3) return std::nullopt;
+  if (const std::optional<PrattFit> fit = PrattByNewton(z)) return fit->circle;
+  return PrattByEigenvectors(z);
+}
+
 double CircleScatter(std::span<const ComplexD> z, const Circle& circle) {
   double sum = 0.0;
   for (ComplexD p : z) {
@@ -96,8 +183,53 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
   return turned;
 }
 
+namespace {
+
+// The delay cost on a grid of delays centre + k step, k = -half..half.
+struct DelayGrid {
+  double centre = 0.0;
+  double step = 0.0;
+  int half = 0;
+  std::vector<double> costs;
+  std::size_t best = 0;  // the lowest cost's index, the centre's where it ties
+
+  double Delay(std::size_t k) const { return centre + (static_cast<double>(k) - half) * step; }
+};
+
+DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, double f_mid,
+                     double centre, double step, int half) {
+  DelayGrid grid{centre, step, half, std::vector<double>(static_cast<std::size_t>(2 * half + 1)),
+                 static_cast<std::size_t>(half)};
+  // The points turned by the grid's first delay, then by one step of it at a
+  // time: a product per point in place of a sine and a cosine.
+  std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, grid.Delay(0));
+  std::vector<ComplexD> turn_by_step(z.size());
+  for (std::size_t i = 0; i < z.size(); ++i) {
+    turn_by_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * step);
+  }
+  for (std::size_t k = 0; k < grid.costs.size(); ++k) {
+    if (k > 0) {
+      for (std::size_t i = 0; i < z.size(); ++i) {
+        // The product spelled out: the points are finite, so operator*'s
+        // checks for infinite parts buy nothing here.
+        const ComplexD u = turned[i];
+        const ComplexD v = turn_by_step[i];
+        turned[i] = {u.real() * v.real() - u.imag() * v.imag(),
+                     u.real() * v.imag() + u.imag() * v.real()};
+      }
+    }
+    grid.costs[k] = DelayCost(turned);
+  }
+  for (std::size_t k = 0; k < grid.costs.size(); ++k) {
+    if (grid.costs[k] < grid.costs[grid.best]) grid.best = k;
+  }
+  return grid;
+}
+
+}  // namespace
+
 std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<const ComplexD> all_z,
-                                    double f_mid, double turns) {
+                                    double f_mid, double turns, double coarse_turns) {
   if (all_z.size() < 4) return std::nullopt;
   // The delay is a start for the model fit, which refines it: every k-th
   // point, up to kDelayPoints of them, sets it as well at a fraction of the
@@ -122,44 +254,31 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
   const double start = -slopes[slopes.size() / 2] / (2.0 * kPi);
   const double turn = 1.0 / (f.back() - f.front());  // one turn of phase across the sweep
-  double best_tau = start;
-  double best_cost = DelayCost(f, z, f_mid, start);
+  double centre = start;
+  double fine_turns = turns;
+  if (coarse_turns > 0.0 && turns > coarse_turns) {
+    const DelayGrid coarse = SearchGrid(f, z, f_mid, centre, coarse_turns * turn,
+                                        static_cast<int>(std::ceil(turns / coarse_turns)));
+    if (!std::isfinite(coarse.costs[coarse.best])) return std::nullopt;
+    centre = coarse.Delay(coarse.best);
+    fine_turns = coarse_turns;
+  }
   const double grid_step = turn / kDelaysPerTurn;
-  const int grid = static_cast<int>(std::ceil(turns * kDelaysPerTurn));
-  for (int k = -grid; k <= grid; ++k) {
-    const double tau = start + k * grid_step;
-    const double cost = DelayCost(f, z, f_mid, tau);
-    if (cost < best_cost) {
-      best_cost = cost;
-      best_tau = tau;
-    }
-  }
-  if (!std::isfinite(best_cost)) return std::nullopt;
-  // Golden-section search within a grid step either side.
-  const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-  double lo = best_tau - grid_step;
-  double hi = best_tau + grid_step;
-  double x1 = hi - ratio * (hi - lo);
-  double x2 = lo + ratio * (hi - lo);
-  double c1 = DelayCost(f, z, f_mid, x1);
-  double c2 = DelayCost(f, z, f_mid, x2);
-  for (int k = 0; k < kGoldenSteps; ++k) {
-    if (c1 < c2) {
-      hi = x2;
-      x2 = x1;
-      c2 = c1;
-      x1 = hi - ratio * (hi - lo);
-      c1 = DelayCost(f, z, f_mid, x1);
-    } else {
-      lo = x1;
-      x1 = x2;
-      c1 = c2;
-      x2 = lo + ratio * (hi - lo);
-      c2 = DelayCost(f, z, f_mid, x2);
-    }
-  }
-  const double refined = 0.5 * (lo + hi);
-  return DelayCost(f, z, f_mid, refined) <= best_cost ? refined : best_tau;
+  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step,
+                                    static_cast<int>(std::ceil(fine_turns * kDelaysPerTurn)));
+  const std::vector<double>& costs = grid.costs;
+  const std::size_t best = grid.best;
+  if (!std::isfinite(costs[best])) return std::nullopt;
+  const double best_tau = grid.Delay(best);
+  if (best == 0 || best + 1 == costs.size()) return best_tau;
+  // The vertex of the parabola through the best and its neighbours, where
+  // its cost is lower still: the model fit takes the delay on from there.
+  const double below = costs[best - 1];
+  const double above = costs[best + 1];
+  const double curvature = below - 2.0 * costs[best] + above;
+  if (!(curvature > 0.0)) return best_tau;
+  const double vertex = best_tau + 0.5 * grid_step * (below - above) / curvature;
+  return DelayCost(WithoutDelay(f, z, f_mid, vertex)) < costs[best] ? vertex : best_tau;
 }
 
 std::vector<double> UnwrappedAngles(std::span<const ComplexD> z, ComplexD centre) {
@@ -198,30 +317,30 @@ std::optional<PhaseFit> FitPhase(std::span<const double> f, std::span<const doub
   const PhaseFit start{middle, fr / width, fr};
   // Parameters scaled: theta0, QL relative to its start, fr in half-widths.
   const double half_width = fr / start.loaded_q;
-  auto unpack = [&](const Eigen::VectorXd& q) {
+  using Vector3 = Eigen::Matrix<double, 3, 1>;
+  auto unpack = [&](const Vector3& q) {
     return PhaseFit{q(0), start.loaded_q * q(1), fr + half_width * q(2)};
   };
-  const ResidualFunction residuals = [&](const Eigen::VectorXd& q, Eigen::VectorXd& r,
-                                         Eigen::MatrixXd* jacobian) {
+  // One pass over the points sums the normal equations of the residuals
+  // theta0 - 2 atan(2 QL x) - theta.
+  const auto pass = [&](const Vector3& q) {
     const PhaseFit p = unpack(q);
-    r.resize(static_cast<Eigen::Index>(n));
-    if (jacobian) jacobian->resize(static_cast<Eigen::Index>(n), 3);
+    NormalEquations<3> sums;
     for (std::size_t i = 0; i < n; ++i) {
       const double x = f[i] / p.resonance - 1.0;
       const double y = 2.0 * p.loaded_q * x;
-      const auto row = static_cast<Eigen::Index>(i);
-      r(row) = p.theta0 - 2.0 * std::atan(y) - theta[i];
-      if (jacobian) {
-        const double dy = -2.0 / (1.0 + y * y);
-        (*jacobian)(row, 0) = 1.0;
-        (*jacobian)(row, 1) = dy * 2.0 * x * start.loaded_q;
-        (*jacobian)(row, 2) =
-            dy * 2.0 * p.loaded_q * (-f[i] / (p.resonance * p.resonance)) * half_width;
-      }
+      const double r = p.theta0 - 2.0 * std::atan(y) - theta[i];
+      const double dy = -2.0 / (1.0 + y * y);
+      const Vector3 row(1.0, dy * 2.0 * x * start.loaded_q,
+                        dy * 2.0 * p.loaded_q * (-f[i] / (p.resonance * p.resonance)) * half_width);
+      sums.normal.noalias() += row * row.transpose();
+      sums.gradient += r * row;
+      sums.cost += r * r;
     }
+    return sums;
   };
-  const std::optional<LeastSquaresFit> fit =
-      MinimiseSquares(residuals, Eigen::Vector3d(middle, 1.0, 0.0), 60);
+  const std::optional<PassFit<3>> fit =
+      MinimiseByPasses<3>(pass, Vector3(middle, 1.0, 0.0), static_cast<int>(n), 60);
   if (!fit) return start;
   const PhaseFit result = unpack(fit->q);
   if (!(result.loaded_q > 0.0) || !std::isfinite(result.resonance)) return start;

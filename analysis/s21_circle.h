@@ -16,8 +16,9 @@ struct Circle {
 
 // The algebraic circle fit with Pratt's constraint: minimises
 // sum (A|z|^2 + B x + C y + D)^2 subject to B^2 + C^2 - 4AD = 1, an
-// eigenproblem of the points' moments. Nothing for fewer than three points or
-// points on a line.
+// eigenproblem of the points' moments whose smallest eigenvalue is found by
+// Newton's method on its characteristic polynomial. Nothing for fewer than
+// three points or points on a line.
 std::optional<Circle> FitCircle(std::span<const ComplexD> z);
 
 // The mean squared distance of the points from the circle.
@@ -30,9 +31,14 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
 // The cable delay that makes the points lie best on a circle. It starts from
 // the median phase slope between neighbouring points, which the few points
 // across the resonance barely move, and searches `turns` turns across the
-// sweep either side of it. Nothing when no circle can be fitted.
+// sweep either side of it on a grid of twentieth turns, refined by the
+// parabola through the best grid point and its neighbours. Where
+// `coarse_turns` is above zero and below `turns`, a grid of that step finds
+// the best first and the fine grid searches that far either side of it: for
+// points whose delay cost falls over more than a coarse step either side of
+// its minimum. Nothing when no circle can be fitted.
 std::optional<double> EstimateDelay(std::span<const double> f, std::span<const ComplexD> z,
-                                    double f_mid, double turns);
+                                    double f_mid, double turns, double coarse_turns);
 
 // The angle of points about a centre, unwrapped along the sweep.
 std::vector<double> UnwrappedAngles(std::span<const ComplexD> z, ComplexD centre);

@@ -7,14 +7,13 @@
 #include <numbers>
 #include <optional>
 
-#include "analysis/least_squares.h"
+#include "analysis/s21_model_fit.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr std::size_t kMinPoints = 10;
-constexpr int kMaxIterations = 200;
 constexpr ComplexD kI{0.0, 1.0};
 
 using Vector = Eigen::VectorXd;
@@ -48,18 +47,27 @@ struct Start {
 // The delay search either side of the median phase slope, in turns across
 // the sweep. A notch's off-resonant points hold the phase well, so its start
 // is close; a transmission resonator's lie near zero where noise takes the
-// phase, so its search spans every delay that a sweep can carry.
-constexpr double kNotchDelaySearch = 1.0;
-constexpr double kTransmissionDelaySearch = 8.0;
+// phase, so its search spans every delay that a sweep can carry. A notch's
+// delay cost has a narrow minimum (a few twentieths of a turn wide), searched
+// on the fine grid alone; a transmission resonator's falls over the best part
+// of a turn, so a grid of quarter turns finds it first.
+struct DelaySearch {
+  double turns = 0.0;
+  double coarse_turns = 0.0;
+};
+constexpr DelaySearch kNotchDelaySearch{1.0, 0.0};
+constexpr DelaySearch kTransmissionDelaySearch{8.0, 0.25};
+
+bool Fittable(std::span<const double> f, std::span<const ComplexD> s21) {
+  return f.size() == s21.size() && f.size() >= kMinPoints && Rising(f) && Finite(s21);
+}
 
 std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
-                                           double delay_search) {
-  if (f.size() != s21.size() || f.size() < kMinPoints || !Rising(f) || !Finite(s21)) {
-    return S21FitFailure::kTooFewPoints;
-  }
+                                           double f_mid, DelaySearch delay_search) {
   Start start;
-  start.f_mid = 0.5 * (f.front() + f.back());
-  const std::optional<double> tau = EstimateDelay(f, s21, start.f_mid, delay_search);
+  start.f_mid = f_mid;
+  const std::optional<double> tau =
+      EstimateDelay(f, s21, start.f_mid, delay_search.turns, delay_search.coarse_turns);
   if (!tau) return S21FitFailure::kNoCircle;
   start.tau = *tau;
   const std::vector<ComplexD> turned = WithoutDelay(f, s21, start.f_mid, start.tau);
@@ -73,117 +81,76 @@ std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<
   return start;
 }
 
-// The model fit: the parameters p = p0 + s q, with q of order one, residuals
-// re and im of model - data per point.
-struct ModelFit {
-  Vector p;
-  Matrix covariance;  // of p
-  double residual = 0.0;
-  int iterations = 0;
+// A kind's model parameters to start from, and their scales, from the start
+// and the sweep's span.
+struct ModelStart {
+  Vector p0;
+  Vector scale;
 };
+using StartModel = ModelStart (*)(const Start& start, double span);
+using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const Vector& p0,
+                                                const Vector& scale);
 
-template <typename Model>
-std::optional<ModelFit> FitModel(std::span<const double> f, std::span<const ComplexD> s21,
-                                 const Vector& p0, const Vector& scale, const Model& model) {
-  const auto n = static_cast<Eigen::Index>(f.size());
-  const Eigen::Index m = p0.size();
-  std::vector<ComplexD> derivatives(static_cast<std::size_t>(m));
-  const ResidualFunction residuals = [&](const Vector& q, Vector& r, Matrix* jacobian) {
-    const Vector p = p0 + scale.cwiseProduct(q);
-    r.resize(2 * n);
-    if (jacobian) jacobian->resize(2 * n, m);
-    for (Eigen::Index i = 0; i < n; ++i) {
-      const auto k = static_cast<std::size_t>(i);
-      const ComplexD value = model(p, f[k], jacobian ? derivatives.data() : nullptr);
-      const ComplexD d = value - s21[k];
-      r(2 * i) = d.real();
-      r(2 * i + 1) = d.imag();
-      if (jacobian) {
-        for (Eigen::Index j = 0; j < m; ++j) {
-          const ComplexD dj = derivatives[static_cast<std::size_t>(j)] * scale(j);
-          (*jacobian)(2 * i, j) = dj.real();
-          (*jacobian)(2 * i + 1, j) = dj.imag();
-        }
-      }
+// The first stage of a long sweep's fit keeps every k-th point, at most
+// twice this many (the points the delay search keeps too); it stands for the
+// whole sweep where it holds this many points within a loaded bandwidth of
+// FL.
+constexpr std::size_t kCoarsePoints = 256;
+constexpr int kCoarseResonancePoints = 10;
+
+// The whole fit on every k-th point of a long sweep: a start for the fit on
+// every point that lies within a few sigma of its minimum, so that fit takes
+// two or three passes over the sweep. Nothing where the sweep is short, or
+// its resonance too narrow for the points kept.
+std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
+                                                        std::span<const ComplexD> s21, double f_mid,
+                                                        DelaySearch delay_search,
+                                                        StartModel start_model, FitModel fit_model,
+                                                        int fr, int ql) {
+  const std::size_t stride = f.size() / kCoarsePoints;
+  if (stride < 2) return std::nullopt;
+  std::vector<double> kept_f;
+  std::vector<ComplexD> kept_s21;
+  for (std::size_t i = 0; i < f.size(); i += stride) {
+    kept_f.push_back(f[i]);
+    kept_s21.push_back(s21[i]);
+  }
+  const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
+  if (!std::holds_alternative<Start>(started)) return std::nullopt;
+  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  std::optional<S21ModelFit> fit = fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale);
+  if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;
+  const double bandwidth = fit->p(fr) / fit->p(ql);
+  const auto across = std::count_if(kept_f.begin(), kept_f.end(), [&](double fi) {
+    return std::abs(fi - fit->p(fr)) <= bandwidth;
+  });
+  if (across < kCoarseResonancePoints) return std::nullopt;
+  return std::pair{std::move(*fit), model.scale};
+}
+
+// A kind's model fitted to the sweep: on every point from the coarse fit's
+// minimum where there is one, otherwise from the start on every point.
+std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
+                                                     std::span<const ComplexD> s21, double f_mid,
+                                                     DelaySearch delay_search,
+                                                     StartModel start_model, FitModel fit_model,
+                                                     int fr, int ql) {
+  if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
+    std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, coarse->first.p, coarse->second);
+    if (fit) {
+      fit->iterations += coarse->first.iterations;
+      return std::move(*fit);
     }
-  };
-  const std::optional<LeastSquaresFit> fit =
-      MinimiseSquares(residuals, Vector::Zero(m), kMaxIterations);
-  if (!fit) return std::nullopt;
-  const std::optional<Matrix> covariance = CovarianceOf(*fit);
-  if (!covariance) return std::nullopt;
-  ModelFit result;
-  result.p = p0 + scale.cwiseProduct(fit->q);
-  result.covariance = scale.asDiagonal() * (*covariance) * scale.asDiagonal();
-  result.residual = std::sqrt(fit->cost / static_cast<double>(2 * n - m));
-  result.iterations = fit->iterations;
-  if (!result.p.allFinite() || !result.covariance.allFinite()) return std::nullopt;
-  return result;
-}
-
-// Notch parameters: a, alpha at the sweep's middle, tau, FL, QL, |Qc^|, phi.
-enum NotchParameter { kA, kAlpha, kTau, kFr, kQl, kQcAbs, kPhi, kNotchParameters };
-
-ComplexD NotchModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
-  const ComplexD environment = std::polar(p(kA), p(kAlpha) - 2.0 * kPi * (f - f_mid) * p(kTau));
-  const double x = f / p(kFr) - 1.0;
-  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kQl) * x);
-  const ComplexD coupling = (p(kQl) / p(kQcAbs)) * std::polar(1.0, p(kPhi));
-  const ComplexD resonator = 1.0 - coupling * lorentz;
-  const ComplexD value = environment * resonator;
-  if (derivatives) {
-    const ComplexD dl_dql = -lorentz * lorentz * 2.0 * kI * x;
-    const ComplexD dl_dfr = lorentz * lorentz * 2.0 * kI * p(kQl) * f / (p(kFr) * p(kFr));
-    derivatives[kA] = value / p(kA);
-    derivatives[kAlpha] = kI * value;
-    derivatives[kTau] = -2.0 * kPi * kI * (f - f_mid) * value;
-    derivatives[kFr] = environment * (-coupling * dl_dfr);
-    derivatives[kQl] = environment * (-(coupling / p(kQl)) * lorentz - coupling * dl_dql);
-    derivatives[kQcAbs] = environment * (coupling * lorentz / p(kQcAbs));
-    derivatives[kPhi] = environment * (-kI * coupling * lorentz);
   }
-  return value;
-}
-
-// Transmission parameters: peak, its phase at the sweep's middle, tau, FL, QL.
-enum TransmissionParameter { kPeak, kPeakPhase, kTTau, kTFr, kTQl, kTransmissionParameters };
-
-ComplexD TransmissionModel(const Vector& p, double f_mid, double f, ComplexD* derivatives) {
-  const ComplexD environment =
-      std::polar(p(kPeak), p(kPeakPhase) - 2.0 * kPi * (f - f_mid) * p(kTTau));
-  const double x = f / p(kTFr) - 1.0;
-  const ComplexD lorentz = 1.0 / (1.0 + 2.0 * kI * p(kTQl) * x);
-  const ComplexD value = environment * lorentz;
-  if (derivatives) {
-    derivatives[kPeak] = value / p(kPeak);
-    derivatives[kPeakPhase] = kI * value;
-    derivatives[kTTau] = -2.0 * kPi * kI * (f - f_mid) * value;
-    derivatives[kTFr] =
-        environment * lorentz * lorentz * 2.0 * kI * p(kTQl) * f / (p(kTFr) * p(kTFr));
-    derivatives[kTQl] = environment * (-lorentz * lorentz * 2.0 * kI * x);
-  }
-  return value;
-}
-
-// The phase at zero frequency from the phase at the sweep's middle.
-Estimate PhaseAtZero(const ModelFit& fit, int phase, int tau, double f_mid) {
-  Vector g = Vector::Zero(fit.p.size());
-  g(phase) = 1.0;
-  g(tau) = 2.0 * kPi * f_mid;
-  return {WrappedAngle(fit.p(phase) + 2.0 * kPi * f_mid * fit.p(tau)), Sigma(fit.covariance, g)};
-}
-
-Estimate Of(const ModelFit& fit, int i) {
-  return {fit.p(i), std::sqrt(std::max(0.0, fit.covariance(i, i)))};
-}
-
-}  // namespace
-
-std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
-                                             std::span<const ComplexD> s21) {
-  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kNotchDelaySearch);
+  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, f_mid, delay_search);
   if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
-  const Start& start = std::get<Start>(started);
+  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, model.p0, model.scale);
+  if (!fit) return S21FitFailure::kDiverged;
+  return std::move(*fit);
+}
+
+ModelStart NotchStart(const Start& start, double span) {
   // Round the circle the points leave the off-resonant point at theta0 + pi:
   // that point is the environment alone; the diameter against it is QL/|Qc^|.
   const ComplexD off_resonance =
@@ -191,18 +158,49 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
   const double a = std::abs(off_resonance);
   const double alpha = std::arg(off_resonance);
   const double diameter = 2.0 * start.circle.radius / a;
-  Vector p0(kNotchParameters);
-  p0 << a, alpha, start.tau, start.phase.resonance, start.phase.loaded_q,
+  ModelStart model{Vector(kNotchParameters), Vector(kNotchParameters)};
+  model.p0 << a, alpha, start.tau, start.phase.resonance, start.phase.loaded_q,
       start.phase.loaded_q / diameter, WrappedAngle(start.phase.theta0 - kPi - alpha);
-  Vector scale(kNotchParameters);
-  const double span = f.back() - f.front();
-  scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
-      start.phase.loaded_q, p0(kQcAbs), 1.0;
-  const double f_mid = start.f_mid;
-  const std::optional<ModelFit> fit = FitModel(
-      f, s21, p0, scale,
-      [f_mid](const Vector& p, double fi, ComplexD* d) { return NotchModel(p, f_mid, fi, d); });
-  if (!fit || !(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
+  model.scale << a, 1.0, 1.0 / (2.0 * kPi * span), start.phase.resonance / start.phase.loaded_q,
+      start.phase.loaded_q, model.p0(kQcAbs), 1.0;
+  return model;
+}
+
+ModelStart TransmissionStart(const Start& start, double span) {
+  // The resonance point is at theta0 from the centre, across the circle from
+  // the origin where the sweep's ends go.
+  const ComplexD peak = start.circle.centre + std::polar(start.circle.radius, start.phase.theta0);
+  ModelStart model{Vector(kTransmissionParameters), Vector(kTransmissionParameters)};
+  model.p0 << std::abs(peak), std::arg(peak), start.tau, start.phase.resonance,
+      start.phase.loaded_q;
+  model.scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
+      start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
+  return model;
+}
+
+// The phase at zero frequency from the phase at the sweep's middle.
+Estimate PhaseAtZero(const S21ModelFit& fit, int phase, int tau, double f_mid) {
+  Vector g = Vector::Zero(fit.p.size());
+  g(phase) = 1.0;
+  g(tau) = 2.0 * kPi * f_mid;
+  return {WrappedAngle(fit.p(phase) + 2.0 * kPi * f_mid * fit.p(tau)), Sigma(fit.covariance, g)};
+}
+
+Estimate Of(const S21ModelFit& fit, int i) {
+  return {fit.p(i), std::sqrt(std::max(0.0, fit.covariance(i, i)))};
+}
+
+}  // namespace
+
+std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
+                                             std::span<const ComplexD> s21) {
+  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+  const double f_mid = 0.5 * (f.front() + f.back());
+  const auto fitted =
+      FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
+  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
+  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
+  if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
     return S21FitFailure::kDiverged;
   }
   const Vector& p = fit->p;
@@ -244,24 +242,13 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
 
 std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
                                                     std::span<const ComplexD> s21) {
-  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, kTransmissionDelaySearch);
-  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
-  const Start& start = std::get<Start>(started);
-  // The resonance point is at theta0 from the centre, across the circle from
-  // the origin where the sweep's ends go.
-  const ComplexD peak = start.circle.centre + std::polar(start.circle.radius, start.phase.theta0);
-  Vector p0(kTransmissionParameters);
-  p0 << std::abs(peak), std::arg(peak), start.tau, start.phase.resonance, start.phase.loaded_q;
-  Vector scale(kTransmissionParameters);
-  const double span = f.back() - f.front();
-  scale << std::abs(peak), 1.0, 1.0 / (2.0 * kPi * span),
-      start.phase.resonance / start.phase.loaded_q, start.phase.loaded_q;
-  const double f_mid = start.f_mid;
-  const std::optional<ModelFit> fit =
-      FitModel(f, s21, p0, scale, [f_mid](const Vector& p, double fi, ComplexD* d) {
-        return TransmissionModel(p, f_mid, fi, d);
-      });
-  if (!fit || !(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
+  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+  const double f_mid = 0.5 * (f.front() + f.back());
+  const auto fitted = FitInStages(f, s21, f_mid, kTransmissionDelaySearch, TransmissionStart,
+                                  FitTransmissionModel, kTFr, kTQl);
+  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
+  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
+  if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
   const double ql = fit->p(kTQl);
   const double g = fit->p(kPeak);
   S21Fit out;

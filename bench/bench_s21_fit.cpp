@@ -18,7 +18,8 @@ struct Sweep {
 };
 
 // QL 5000 at 5 GHz over +-4 loaded bandwidths, 3 turns of cable delay,
-// noise of 1 % of the circle's diameter.
+// noise of 0.005. Notch: |Qc^| 10 000 at 0.2 rad behind an amplitude of 0.8;
+// transmission: a calibrated peak of 0.5.
 Sweep Sweep1601(velor::ResonanceKind kind) {
   constexpr int kPoints = 1601;
   const double fr = 5e9;
@@ -36,7 +37,8 @@ Sweep Sweep1601(velor::ResonanceKind kind) {
                                                ? 1.0 - 0.5 * std::polar(1.0, 0.2) * lorentz
                                                : 0.5 * lorentz;
     sweep.f.push_back(f);
-    sweep.s21.push_back(std::polar(0.8, 1.0 - 2.0 * std::numbers::pi * f * tau) * resonator +
+    const double amplitude = kind == velor::ResonanceKind::kNotch ? 0.8 : 1.0;
+    sweep.s21.push_back(std::polar(amplitude, 1.0 - 2.0 * std::numbers::pi * f * tau) * resonator +
                         std::complex<double>(noise(random), noise(random)));
   }
   return sweep;

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <Eigen/Core>
+#include <complex>
+#include <optional>
+#include <span>
+
+namespace velor {
+
+// Notch parameters: a, alpha at the sweep's middle, tau, FL, QL, |Qc^|, phi.
+enum NotchParameter { kA, kAlpha, kTau, kFr, kQl, kQcAbs, kPhi, kNotchParameters };
+
+// Transmission parameters: peak, its phase at the sweep's middle, tau, FL, QL.
+enum TransmissionParameter { kPeak, kPeakPhase, kTTau, kTFr, kTQl, kTransmissionParameters };
+
+// The least-squares fit of a kind's whole model to the sweep: residuals re
+// and im of model - data per point.
+struct S21ModelFit {
+  Eigen::VectorXd p;
+  Eigen::MatrixXd covariance;  // of p
+  double residual = 0.0;       // rms scatter of one coordinate
+  int iterations = 0;
+};
+
+// The sweep a model fit works on, the phase and delay referred to f_mid.
+struct S21Points {
+  std::span<const double> f;
+  std::span<const std::complex<double>> s21;
+  double f_mid = 0.0;
+};
+
+// Fit from p0, the parameters scaled by `scale` to order one. Each trial
+// point costs one pass over the sweep, which sums the normal equations with
+// the model's derivatives taken analytically and the environment's phase
+// turned off the data (it cancels from J'J). Nothing when the fit leaves
+// finite values or its normal matrix is singular.
+std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
+                                         const Eigen::VectorXd& scale);
+std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,
+                                                const Eigen::VectorXd& scale);
+
+}  // namespace velor
