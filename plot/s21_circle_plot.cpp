@@ -35,14 +35,28 @@ std::vector<std::complex<double>> FittedCircle(const S21Fit& fit) {
   return circle;
 }
 
-// The chart's radius: the whole fitted circle in view, which a notch with a
-// large mismatch angle takes well past |S21| = 1.
-double ChartRadius(const std::vector<std::complex<double>>& circle) {
+// The chart's radius: the whole fitted circle in view. A notch's chart shows
+// |S21| = 1, where its detuned points lie, and grows with a circle that a
+// large mismatch angle takes past it; a transmission circle through 0 may
+// be small (a weakly coupled resonator peaks at |S21| of 0.01), and its
+// chart is scaled to it.
+double ChartRadius(const std::vector<std::complex<double>>& circle, ResonanceKind kind) {
   double reach = 0.0;
   for (std::complex<double> z : circle) {
     if (Finite(z)) reach = std::max(reach, std::abs(z));
   }
-  return std::clamp(1.05 * reach, kChartRadius, 100.0);
+  if (!(reach > 1e-12)) return kChartRadius;
+  const double least = kind == ResonanceKind::kNotch ? kChartRadius : 1e-12;
+  return std::clamp(1.05 * reach, least, 100.0);
+}
+
+// The step between the grid's rings: 1, 2 or 5 times a power of ten, for
+// two to five rings within the chart.
+double RingStep(double radius) {
+  const double rough = radius / 2.5;
+  const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+  const double m = rough / decade;
+  return (m < 1.5 ? 1.0 : m < 3.5 ? 2.0 : m < 7.5 ? 5.0 : 10.0) * decade;
 }
 
 // The lines broken between words so that each is at most `width` pixels
@@ -101,13 +115,12 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
   // The chart is square on the right; the text takes the room to its left.
   const double margin = static_cast<double>(w - h) * 2.0 / static_cast<double>(h - 100);
   const std::vector<std::complex<double>> circle = FittedCircle(fit);
-  const double r = ChartRadius(circle);
+  const double r = ChartRadius(circle, fit.kind);
   platform.SetWorldCoords(true, -r - r * margin, r, r, -r);
 
-  // The polar grid: a ring every 0.5 (every 0.5 of the next power of ten
-  // beyond a radius of 5).
+  // The polar grid.
   platform.SetDrawColour(0xB0B0B0);
-  const double ring_step = r > 5.0 ? 5.0 * std::pow(10.0, std::floor(std::log10(r / 5.0))) : 0.5;
+  const double ring_step = RingStep(r);
   for (double radius = ring_step; radius < r; radius += ring_step) {
     platform.DrawEllipse(kOutline, -radius, radius, radius, -radius);
   }

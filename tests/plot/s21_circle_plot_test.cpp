@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -48,18 +49,32 @@ S21Fit Notch(double diameter, double phi) {
   return fit;
 }
 
+// A transmission resonator peaking at |S21| = `peak`.
+S21Fit Transmission(double peak) {
+  S21Fit fit;
+  fit.kind = ResonanceKind::kTransmission;
+  fit.loaded_q.value = 5000.0;
+  fit.resonance.value = 5.0;
+  fit.amplitude.value = peak;
+  return fit;
+}
+
 struct ChartCase {
-  double diameter;  // QL/|Qc^|
+  ResonanceKind kind;
+  double diameter;  // notch: QL/|Qc^|; transmission: the peak |S21|
   double phi;
   friend std::ostream& operator<<(std::ostream& out, const ChartCase& c) {
-    return out << "diameter " << c.diameter << ", phi " << c.phi;
+    return out << (c.kind == ResonanceKind::kNotch ? "notch" : "transmission") << ", diameter "
+               << c.diameter << ", phi " << c.phi;
   }
 };
 
 class S21CirclePlot : public testing::TestWithParam<ChartCase> {};
 
 TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
-  const S21Fit fit = Notch(GetParam().diameter, GetParam().phi);
+  const ChartCase& c = GetParam();
+  const S21Fit fit =
+      c.kind == ResonanceKind::kNotch ? Notch(c.diameter, c.phi) : Transmission(c.diameter);
   std::vector<double> f;
   std::vector<std::complex<double>> s21;
   for (int i = 0; i < 201; ++i) {
@@ -79,11 +94,15 @@ TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
   // area (50 to 1550 by 50 to 850).
   const double chart_left = 1550.0 - 800.0;
   int circle = 0;
+  double circle_left = 1600.0;
+  double circle_right = 0.0;
   int dots = 0;
   std::string texts;
   for (const DisplayItem& item : platform.items) {
     if (item.kind == DisplayItem::Kind::kLine && item.colour == 0x0000C0) {
       ++circle;
+      circle_left = std::min({circle_left, item.x1, item.x2});
+      circle_right = std::max({circle_right, item.x1, item.x2});
       for (double x : {item.x1, item.x2}) EXPECT_GE(x, chart_left - 1.0);
       for (double x : {item.x1, item.x2}) EXPECT_LE(x, 1551.0);
       for (double y : {item.y1, item.y2}) EXPECT_GE(y, 49.0);
@@ -100,6 +119,8 @@ TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
     }
   }
   EXPECT_GT(circle, 100);
+  // However small, the circle is drawn large enough to read.
+  EXPECT_GT(circle_right - circle_left, 800.0 * 0.15);
   EXPECT_EQ(dots, static_cast<int>(f.size()));
   // Nothing of the block is lost to the breaks.
   std::string words;
@@ -111,10 +132,13 @@ TEST_P(S21CirclePlot, TheCircleIsInViewAndTheTextKeepsToItsColumn) {
   EXPECT_EQ(squeezed(texts), squeezed(words));
 }
 
-INSTANTIATE_TEST_SUITE_P(Circles, S21CirclePlot,
-                         testing::Values(ChartCase{0.5, 0.0},   // within |S21| = 1
-                                         ChartCase{1.5, 0.97},  // a large mismatch
-                                         ChartCase{9.0, -0.5}));
+INSTANTIATE_TEST_SUITE_P(
+    Circles, S21CirclePlot,
+    testing::Values(ChartCase{ResonanceKind::kNotch, 0.5, 0.0},   // within |S21| = 1
+                    ChartCase{ResonanceKind::kNotch, 1.5, 0.97},  // a large mismatch
+                    ChartCase{ResonanceKind::kNotch, 9.0, -0.5},
+                    ChartCase{ResonanceKind::kTransmission, 0.5, 0.0},
+                    ChartCase{ResonanceKind::kTransmission, 0.0105, 0.0}));  // weak
 
 // A platform that keeps no plot windows reports a window of no size; the
 // chart is drawn into nothing and the call returns.
