@@ -9,7 +9,8 @@ namespace velor::qt {
 PlotPanel::PlotPanel(int unit, int width, int height, QWidget* parent)
     : QTabWidget(parent),
       chart_(new PlotView(unit, width, height)),
-      frequency_(new FrequencyPlotView(chart_->Title())),
+      // Owned from the start: an S21 window never shows it as a tab.
+      frequency_(new FrequencyPlotView(chart_->Title(), this)),
       markers_(new MarkerSet(this)) {
   setDocumentMode(true);
   setTabBarAutoHide(true);
