@@ -212,13 +212,17 @@ void ResultsTable::AddRow(const QStringList& cells, int plot_number) {
   table_->scrollToItem(table_->item(row, 0));
 }
 
+void ResultsTable::SetDataSet(QStringList& cells, int data_set) {
+  last_set_ = std::max(last_set_, set_offset_ + data_set);
+  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + data_set);
+}
+
 void ResultsTable::AddPort(const PortRecord& r, int file_points) {
   has_classic_ = true;
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
-  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
-  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  SetDataSet(cells, r.data_set);
   const int file = ResultsColumnOf("file");
   cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
   // A port that could not be fitted still shows where it was looked for.
@@ -250,8 +254,7 @@ void ResultsTable::AddPort(const PortRecord& r, int file_points) {
 void ResultsTable::AddAverages(const AveragesRecord& r) {
   has_classic_ = true;
   QStringList cells = Cells(r, std::nullopt);
-  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
-  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  SetDataSet(cells, r.data_set);
   cells[ResultsColumnOf("port")] = QStringLiteral("1+2");
   const int file = ResultsColumnOf("file");
   cells[file] = QStringLiteral("averages");
@@ -264,8 +267,7 @@ void ResultsTable::AddS21(const S21Record& r) {
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
-  last_set_ = std::max(last_set_, set_offset_ + r.data_set);
-  cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + r.data_set);
+  SetDataSet(cells, r.data_set);
   const int file = ResultsColumnOf("file");
   cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
   AddRow(cells, r.plot_number);

@@ -68,6 +68,8 @@ class ResultsTable final : public QDockWidget {
 
  private:
   void AddRow(const QStringList& cells, int plot_number);
+  // Numbers the row's data set on from the runs before.
+  void SetDataSet(QStringList& cells, int data_set);
   void UpdateColumns();
   void ShowHeaderMenu(const QPoint& at);
   std::vector<int> ShownColumns() const;
