@@ -32,14 +32,17 @@ struct PassFit {
 // `pass(q)` returns the NormalEquations at q: one pass over the points per
 // trial point, which also gives the next step when the trial is taken. The
 // parameters should be scaled to order one; `residuals` is the number of
-// residuals a pass sums. The fit ends when the next step is below 1e-10 of
+// residuals a pass sums. `damping` is the first step's: a start close to the
+// minimum takes a step close to Gauss-Newton's, as the damping of a
+// strongly correlated direction would otherwise shorten it by far more than
+// the damping itself and cost a pass more. The fit ends when the next step is below 1e-10 of
 // the parameters, or it or the last step lowers the cost by less than 1e-12
 // of it.
 // Nothing when the sums stop being finite, or J'J is singular at the end.
 template <int M, typename Pass>
 std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
                                            const Eigen::Matrix<double, M, 1>& start, int residuals,
-                                           int max_iterations) {
+                                           int max_iterations, double damping = 1e-3) {
   using Vector = Eigen::Matrix<double, M, 1>;
   using Matrix = Eigen::Matrix<double, M, M>;
   constexpr double kStepTolerance = 1e-10;
@@ -51,7 +54,7 @@ std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
   Vector q = start;
   NormalEquations<M> at = pass(q);
   if (!finite(at)) return std::nullopt;
-  double lambda = 1e-3;
+  double lambda = damping;
   PassFit<M> fit;
   for (fit.iterations = 0; fit.iterations < max_iterations; ++fit.iterations) {
     bool improved = false;

@@ -89,7 +89,7 @@ struct ModelStart {
 };
 using StartModel = ModelStart (*)(const Start& start, double span);
 using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const Vector& p0,
-                                                const Vector& scale);
+                                                const Vector& scale, S21Start start);
 
 // The first stage of a long sweep's fit keeps every k-th point, at most
 // twice this many (the points the delay search keeps too); it stands for the
@@ -118,7 +118,8 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
   const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
   if (!std::holds_alternative<Start>(started)) return std::nullopt;
   const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
-  std::optional<S21ModelFit> fit = fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale);
+  std::optional<S21ModelFit> fit =
+      fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale, S21Start::kRough);
   if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;
   const double bandwidth = fit->p(fr) / fit->p(ql);
   const auto across = std::count_if(kept_f.begin(), kept_f.end(), [&](double fi) {
@@ -136,7 +137,8 @@ std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
                                                      StartModel start_model, FitModel fit_model,
                                                      int fr, int ql) {
   if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
-    std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, coarse->first.p, coarse->second);
+    std::optional<S21ModelFit> fit =
+        fit_model({f, s21, f_mid}, coarse->first.p, coarse->second, S21Start::kNearMinimum);
     if (fit) {
       fit->iterations += coarse->first.iterations;
       return std::move(*fit);
@@ -145,7 +147,8 @@ std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
   const std::variant<Start, S21FitFailure> started = StartOf(f, s21, f_mid, delay_search);
   if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
   const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
-  std::optional<S21ModelFit> fit = fit_model({f, s21, f_mid}, model.p0, model.scale);
+  std::optional<S21ModelFit> fit =
+      fit_model({f, s21, f_mid}, model.p0, model.scale, S21Start::kRough);
   if (!fit) return S21FitFailure::kDiverged;
   return std::move(*fit);
 }

@@ -143,31 +143,40 @@ NormalEquations<kNotchParameters> NotchPass(UnturnedData& unturned, const S21Poi
   PassSums<kNotchParameters> sums;
   const double a = p(kA);
   const double ql = p(kQl);
-  const double fr = p(kFr);
+  const double inverse_fr = 1.0 / p(kFr);
   const ComplexD coupling = (ql / p(kQcAbs)) * ComplexD{std::cos(p(kPhi)), std::sin(p(kPhi))};
+  // The derivatives' factors that hold for every point, times the scales.
+  const double to_a = scale(kA);
+  const double to_alpha = a * scale(kAlpha);
+  const double to_tau = a * scale(kTau);
+  const double to_fr = -a * 2.0 * ql * inverse_fr * inverse_fr * scale(kFr);
+  const double to_ql_lorentz = 2.0 * a * scale(kQl);
+  const double to_ql_coupling = a * scale(kQl) / ql;
+  const double to_qc = a / p(kQcAbs) * scale(kQcAbs);
+  const double to_phi = -a * scale(kPhi);
   const std::span<const ComplexD> turned = unturned.At(p(kAlpha), p(kTau));
   for (std::size_t k = 0; k < points.f.size(); ++k) {
     const double f = points.f[k];
     const double omega = unturned.Omega(k);
     const ComplexD data = turned[k];
-    const double x = f / fr - 1.0;
+    const double x = f * inverse_fr - 1.0;
     const double y = 2.0 * ql * x;
     const double den = 1.0 / (1.0 + y * y);
     const ComplexD lorentz{den, -y * den};
     const ComplexD cl = Times(coupling, lorentz);
-    const ComplexD cl2 = Times(cl, lorentz);
+    const ComplexD i_cl2 = TimesI(Times(cl, lorentz));
     const ComplexD resonator{1.0 - cl.real(), -cl.imag()};
     const ComplexD r = a * resonator - data;
-    const ComplexD a_i_resonator = a * TimesI(resonator);
+    const ComplexD i_resonator = TimesI(resonator);
     ComplexD g[kNotchParameters];
-    g[kA] = resonator * scale(kA);
-    g[kAlpha] = a_i_resonator * scale(kAlpha);
-    g[kTau] = a_i_resonator * (omega * scale(kTau));
+    g[kA] = resonator * to_a;
+    g[kAlpha] = i_resonator * to_alpha;
+    g[kTau] = i_resonator * (omega * to_tau);
     // dL/dFL = 2i QL f/FL^2 L^2, dL/dQL = -2i x L^2.
-    g[kFr] = TimesI(cl2) * (-a * 2.0 * ql * f / (fr * fr) * scale(kFr));
-    g[kQl] = (TimesI(cl2) * (2.0 * x) - cl / ql) * (a * scale(kQl));
-    g[kQcAbs] = cl * (a / p(kQcAbs) * scale(kQcAbs));
-    g[kPhi] = TimesI(cl) * (-a * scale(kPhi));
+    g[kFr] = i_cl2 * (to_fr * f);
+    g[kQl] = i_cl2 * (to_ql_lorentz * x) - cl * to_ql_coupling;
+    g[kQcAbs] = cl * to_qc;
+    g[kPhi] = TimesI(cl) * to_phi;
     sums.Add(g, r);
   }
   return sums.Equations();
@@ -207,7 +216,8 @@ NormalEquations<kTransmissionParameters> TransmissionPass(UnturnedData& unturned
 
 template <int M, typename Pass>
 std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::VectorXd& p0,
-                                       const Eigen::VectorXd& scale, const Pass& pass) {
+                                       const Eigen::VectorXd& scale, S21Start from,
+                                       const Pass& pass) {
   using Vector = Eigen::Matrix<double, M, 1>;
   const Vector start = p0;
   const Vector s = scale;
@@ -215,7 +225,7 @@ std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::Vec
   UnturnedData unturned(points);
   const auto fit = MinimiseByPasses<M>(
       [&](const Vector& q) { return pass(unturned, points, Vector(start + s.cwiseProduct(q)), s); },
-      Vector::Zero(), residuals, kMaxIterations);
+      Vector::Zero(), residuals, kMaxIterations, from == S21Start::kNearMinimum ? 1e-6 : 1e-3);
   if (!fit) return std::nullopt;
   S21ModelFit result;
   result.p = start + s.cwiseProduct(fit->q);
@@ -229,13 +239,13 @@ std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::Vec
 }  // namespace
 
 std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
-                                         const Eigen::VectorXd& scale) {
-  return FitByPasses<kNotchParameters>(points, p0, scale, NotchPass);
+                                         const Eigen::VectorXd& scale, S21Start start) {
+  return FitByPasses<kNotchParameters>(points, p0, scale, start, NotchPass);
 }
 
 std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,
-                                                const Eigen::VectorXd& scale) {
-  return FitByPasses<kTransmissionParameters>(points, p0, scale, TransmissionPass);
+                                                const Eigen::VectorXd& scale, S21Start start) {
+  return FitByPasses<kTransmissionParameters>(points, p0, scale, start, TransmissionPass);
 }
 
 }  // namespace velor

@@ -29,14 +29,18 @@ struct S21Points {
   double f_mid = 0.0;
 };
 
+// How close a model fit starts to its minimum: a rough start takes damped
+// steps, a start near the minimum (a fit of every k-th point) Gauss-Newton's.
+enum class S21Start { kRough, kNearMinimum };
+
 // Fit from p0, the parameters scaled by `scale` to order one. Each trial
 // point costs one pass over the sweep, which sums the normal equations with
 // the model's derivatives taken analytically and the environment's phase
 // turned off the data (it cancels from J'J). Nothing when the fit leaves
 // finite values or its normal matrix is singular.
 std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
-                                         const Eigen::VectorXd& scale);
+                                         const Eigen::VectorXd& scale, S21Start start);
 std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,
-                                                const Eigen::VectorXd& scale);
+                                                const Eigen::VectorXd& scale, S21Start start);
 
 }  // namespace velor
