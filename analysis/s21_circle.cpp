@@ -15,6 +15,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int kDelaysPerTurn = 20;         // delays tried per turn across the sweep
 constexpr std::size_t kDelayPoints = 256;  // points at most that the delay search uses
+constexpr std::size_t kSparseDelayPoints = 64;  // points of the first search of a long grid
+constexpr int kSparseWindow = 3;                // steps searched either side of its minimum
 constexpr int kNewtonSteps = 30;           // for the root of the circle fit
 
 // Pratt's circle fit from the points' moments about their centroid, scaled
@@ -264,8 +266,23 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
     fine_turns = coarse_turns;
   }
   const double grid_step = turn / kDelaysPerTurn;
-  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step,
-                                    static_cast<int>(std::ceil(fine_turns * kDelaysPerTurn)));
+  int half = static_cast<int>(std::ceil(fine_turns * kDelaysPerTurn));
+  if (const std::size_t sparse = n / kSparseDelayPoints; sparse >= 2 && half > kSparseWindow) {
+    // The fine grid on every few points finds the minimum's step, as the
+    // points off resonance spread from the circle at a wrong delay however
+    // few they are; the points kept search a few steps either side of it.
+    std::vector<double> sparse_f;
+    std::vector<ComplexD> sparse_z;
+    for (std::size_t i = 0; i < n; i += sparse) {
+      sparse_f.push_back(f[i]);
+      sparse_z.push_back(z[i]);
+    }
+    const DelayGrid first = SearchGrid(sparse_f, sparse_z, f_mid, centre, grid_step, half);
+    if (!std::isfinite(first.costs[first.best])) return std::nullopt;
+    centre = first.Delay(first.best);
+    half = kSparseWindow;
+  }
+  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step, half);
   const std::vector<double>& costs = grid.costs;
   const std::size_t best = grid.best;
   if (!std::isfinite(costs[best])) return std::nullopt;
