@@ -37,6 +37,9 @@ struct alignas(32) LaneComplex {
 }
 [[gnu::always_inline]] inline LaneComplex TimesI(LaneComplex u) { return {-u.im, u.re}; }
 
+// The lanes added in one order.
+inline double LaneTotal(Lanes v) { return ((v[0] + v[1]) + v[2]) + v[3]; }
+
 // Row I of J'J's lower triangle, from index kRow of the sums on: g[I] . g[J]
 // for J up to I, the real and imaginary residuals' products added.
 template <std::size_t kRow, std::size_t I, std::size_t... J>
@@ -69,19 +72,17 @@ struct LaneSums {
      ...);
   }
 
-  static double Total(Lanes v) { return ((v[0] + v[1]) + v[2]) + v[3]; }
-
   NormalEquations<M> Equations() const {
     NormalEquations<M> out;
     int k = 0;
     for (int i = 0; i < M; ++i) {
-      out.gradient(i) = Total(gradient[i]);
+      out.gradient(i) = LaneTotal(gradient[i]);
       for (int j = 0; j <= i; ++j) {
-        out.normal(i, j) = Total(normal[k]);
-        out.normal(j, i) = Total(normal[k++]);
+        out.normal(i, j) = LaneTotal(normal[k]);
+        out.normal(j, i) = LaneTotal(normal[k++]);
       }
     }
-    out.cost = Total(cost);
+    out.cost = LaneTotal(cost);
     return out;
   }
 };

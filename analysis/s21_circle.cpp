@@ -7,17 +7,18 @@
 #include <limits>
 #include <numbers>
 
+#include "analysis/lane_sums.h"
 #include "analysis/pass_least_squares.h"
 
 namespace velor {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kDelaysPerTurn = 20;         // delays tried per turn across the sweep
-constexpr std::size_t kDelayPoints = 256;  // points at most that the delay search uses
+constexpr int kDelaysPerTurn = 20;              // delays tried per turn across the sweep
+constexpr std::size_t kDelayPoints = 256;       // points at most that the delay search uses
 constexpr std::size_t kSparseDelayPoints = 64;  // points of the first search of a long grid
 constexpr int kSparseWindow = 3;                // steps searched either side of its minimum
-constexpr int kNewtonSteps = 30;           // for the root of the circle fit
+constexpr int kNewtonSteps = 30;                // for the root of the circle fit
 
 // Pratt's circle fit from the points' moments about their centroid, scaled
 // so the moments are of order one: the smallest root eta of the constraint's
@@ -30,24 +31,39 @@ struct PrattFit {
   double eta = 0.0;  // in the points' own units squared
 };
 
-std::optional<PrattFit> PrattByNewton(std::span<const ComplexD> z) {
-  const std::size_t n = z.size();
-  if (n < 3) return std::nullopt;
-  ComplexD mean{0.0, 0.0};
-  for (ComplexD p : z) mean += p;
-  mean /= static_cast<double>(n);
+// The points' moments about their centroid.
+struct CentralMoments {
+  std::size_t n = 0;
+  ComplexD mean;
   double xx = 0.0, yy = 0.0, xy = 0.0, xz = 0.0, yz = 0.0, zz = 0.0;
+};
+
+CentralMoments MomentsOf(std::span<const ComplexD> z) {
+  CentralMoments m;
+  m.n = z.size();
+  if (m.n == 0) return m;
+  for (ComplexD p : z) m.mean += p;
+  m.mean /= static_cast<double>(m.n);
   for (ComplexD p : z) {
-    const double x = p.real() - mean.real();
-    const double y = p.imag() - mean.imag();
+    const double x = p.real() - m.mean.real();
+    const double y = p.imag() - m.mean.imag();
     const double r2 = x * x + y * y;
-    xx += x * x;
-    yy += y * y;
-    xy += x * y;
-    xz += x * r2;
-    yz += y * r2;
-    zz += r2 * r2;
+    m.xx += x * x;
+    m.yy += y * y;
+    m.xy += x * y;
+    m.xz += x * r2;
+    m.yz += y * r2;
+    m.zz += r2 * r2;
   }
+  return m;
+}
+
+std::optional<PrattFit> PrattByNewton(const CentralMoments& moments) {
+  const std::size_t n = moments.n;
+  if (n < 3) return std::nullopt;
+  const ComplexD mean = moments.mean;
+  double xx = moments.xx, yy = moments.yy, xy = moments.xy;
+  double xz = moments.xz, yz = moments.yz, zz = moments.zz;
   const double spread2 = (xx + yy) / static_cast<double>(n);
   if (!(spread2 > 0.0) || !std::isfinite(spread2)) return std::nullopt;
   const double spread = std::sqrt(spread2);
@@ -146,7 +162,7 @@ std::optional<Circle> PrattByEigenvectors(std::span<const ComplexD> z) {
 // How far points with a delay removed lie from a circle: a spiral made by a
 // wrong delay lies further.
 double DelayCost(std::span<const ComplexD> turned) {
-  const std::optional<PrattFit> fit = PrattByNewton(turned);
+  const std::optional<PrattFit> fit = PrattByNewton(MomentsOf(turned));
   if (fit) return fit->eta;
   const std::optional<Circle> circle = PrattByEigenvectors(turned);
   if (!circle) return std::numeric_limits<double>::infinity();
@@ -163,7 +179,7 @@ double WrappedAngle(double angle) {
 
 std::optional<Circle> FitCircle(std::span<const ComplexD> z) {
   if (z.size() < 3) return std::nullopt;
-  if (const std::optional<PrattFit> fit = PrattByNewton(z)) return fit->circle;
+  if (const std::optional<PrattFit> fit = PrattByNewton(MomentsOf(z))) return fit->circle;
   return PrattByEigenvectors(z);
 }
 
@@ -198,29 +214,110 @@ struct DelayGrid {
   double Delay(std::size_t k) const { return centre + (static_cast<double>(k) - half) * step; }
 };
 
+// Points four to a block, as the grid turns them; the last block's spare
+// lanes hold zeros, which turning keeps.
+struct PointBlocks {
+  std::vector<LaneComplex> z;
+  std::size_t n = 0;
+  Lanes last_mask = {};  // 1 in the last block's lanes that hold points
+};
+
+PointBlocks BlocksOf(std::span<const ComplexD> z) {
+  PointBlocks blocks{std::vector<LaneComplex>((z.size() + kLanes - 1) / kLanes), z.size(), {}};
+  for (std::size_t k = 0; k < blocks.z.size() * kLanes; ++k) {
+    const ComplexD p = k < z.size() ? z[k] : ComplexD{};
+    blocks.z[k / kLanes].re[k % kLanes] = p.real();
+    blocks.z[k / kLanes].im[k % kLanes] = p.imag();
+    blocks.last_mask[k % kLanes] = k < z.size() ? 1.0 : 0.0;
+  }
+  return blocks;
+}
+
+// MomentsOf, four points at a time.
+[[gnu::always_inline]] inline CentralMoments BlockMomentsOf(const PointBlocks& points) {
+  CentralMoments m;
+  m.n = points.n;
+  Lanes sum_re = {};
+  Lanes sum_im = {};
+  for (const LaneComplex& p : points.z) {
+    sum_re += p.re;
+    sum_im += p.im;
+  }
+  const double n = static_cast<double>(points.n);
+  m.mean = {LaneTotal(sum_re) / n, LaneTotal(sum_im) / n};
+  Lanes xx = {}, yy = {}, xy = {}, xz = {}, yz = {}, zz = {};
+  const Lanes all = Lanes{} + 1.0;
+  for (std::size_t b = 0; b < points.z.size(); ++b) {
+    const Lanes mask = b + 1 < points.z.size() ? all : points.last_mask;
+    const Lanes x = (points.z[b].re - m.mean.real()) * mask;
+    const Lanes y = (points.z[b].im - m.mean.imag()) * mask;
+    const Lanes r2 = x * x + y * y;
+    xx += x * x;
+    yy += y * y;
+    xy += x * y;
+    xz += x * r2;
+    yz += y * r2;
+    zz += r2 * r2;
+  }
+  m.xx = LaneTotal(xx);
+  m.yy = LaneTotal(yy);
+  m.xy = LaneTotal(xy);
+  m.xz = LaneTotal(xz);
+  m.yz = LaneTotal(yz);
+  m.zz = LaneTotal(zz);
+  return m;
+}
+
+// The delay cost where Newton's method does not settle, from the points.
+[[gnu::noinline]] double DelayCostOf(const PointBlocks& points) {
+  std::vector<ComplexD> z(points.n);
+  for (std::size_t k = 0; k < points.n; ++k) {
+    z[k] = {points.z[k / kLanes].re[k % kLanes], points.z[k / kLanes].im[k % kLanes]};
+  }
+  return DelayCost(z);
+}
+
+// The grid's costs: the points turned by one step at a time.
+[[gnu::always_inline]] inline void GridCosts(PointBlocks& turned,
+                                             const std::vector<LaneComplex>& turn_by_step,
+                                             std::span<double> costs) {
+  for (std::size_t k = 0; k < costs.size(); ++k) {
+    if (k > 0) {
+      for (std::size_t b = 0; b < turned.z.size(); ++b) turned.z[b] = turned.z[b] * turn_by_step[b];
+    }
+    const std::optional<PrattFit> fit = PrattByNewton(BlockMomentsOf(turned));
+    costs[k] = fit ? fit->eta : DelayCostOf(turned);
+  }
+}
+
+// In 256-bit vectors where the processor has them; the same bits either way.
+[[gnu::target("avx2")]] void GridCostsWide(PointBlocks& turned,
+                                           const std::vector<LaneComplex>& turn_by_step,
+                                           std::span<double> costs) {
+  GridCosts(turned, turn_by_step, costs);
+}
+
+void GridCostsNarrow(PointBlocks& turned, const std::vector<LaneComplex>& turn_by_step,
+                     std::span<double> costs) {
+  GridCosts(turned, turn_by_step, costs);
+}
+
 DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, double f_mid,
                      double centre, double step, int half) {
   DelayGrid grid{centre, step, half, std::vector<double>(static_cast<std::size_t>(2 * half + 1)),
                  static_cast<std::size_t>(half)};
   // The points turned by the grid's first delay, then by one step of it at a
   // time: a product per point in place of a sine and a cosine.
-  std::vector<ComplexD> turned = WithoutDelay(f, z, f_mid, grid.Delay(0));
-  std::vector<ComplexD> turn_by_step(z.size());
+  PointBlocks turned = BlocksOf(WithoutDelay(f, z, f_mid, grid.Delay(0)));
+  std::vector<ComplexD> one_step(z.size());
   for (std::size_t i = 0; i < z.size(); ++i) {
-    turn_by_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * step);
+    one_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * step);
   }
-  for (std::size_t k = 0; k < grid.costs.size(); ++k) {
-    if (k > 0) {
-      for (std::size_t i = 0; i < z.size(); ++i) {
-        // The product spelled out: the points are finite, so operator*'s
-        // checks for infinite parts buy nothing here.
-        const ComplexD u = turned[i];
-        const ComplexD v = turn_by_step[i];
-        turned[i] = {u.real() * v.real() - u.imag() * v.imag(),
-                     u.real() * v.imag() + u.imag() * v.real()};
-      }
-    }
-    grid.costs[k] = DelayCost(turned);
+  const std::vector<LaneComplex> turn_by_step = BlocksOf(one_step).z;
+  if (__builtin_cpu_supports("avx2")) {
+    GridCostsWide(turned, turn_by_step, grid.costs);
+  } else {
+    GridCostsNarrow(turned, turn_by_step, grid.costs);
   }
   for (std::size_t k = 0; k < grid.costs.size(); ++k) {
     if (grid.costs[k] < grid.costs[grid.best]) grid.best = k;
