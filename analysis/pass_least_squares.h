@@ -35,18 +35,18 @@ struct PassFit {
 // residuals a pass sums. `damping` is the first step's: a start close to the
 // minimum takes a step close to Gauss-Newton's, as the damping of a
 // strongly correlated direction would otherwise shorten it by far more than
-// the damping itself and cost a pass more. The fit ends when the next step is below 1e-10 of
-// the parameters, or it or the last step lowers the cost by less than 1e-12
-// of it.
+// the damping itself and cost a pass more. The fit ends when the next step
+// is below 1e-10 of the parameters, or it or the last step lowers the cost
+// by less than `cost_tolerance` of it.
 // Nothing when the sums stop being finite, or J'J is singular at the end.
 template <int M, typename Pass>
 std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
                                            const Eigen::Matrix<double, M, 1>& start, int residuals,
-                                           int max_iterations, double damping = 1e-3) {
+                                           int max_iterations, double damping = 1e-3,
+                                           double cost_tolerance = 1e-12) {
   using Vector = Eigen::Matrix<double, M, 1>;
   using Matrix = Eigen::Matrix<double, M, M>;
   constexpr double kStepTolerance = 1e-10;
-  constexpr double kCostTolerance = 1e-12;
   constexpr int kMaxAttempts = 12;  // damped steps tried per iteration
   const auto finite = [](const NormalEquations<M>& e) {
     return std::isfinite(e.cost) && e.normal.allFinite() && e.gradient.allFinite();
@@ -70,7 +70,7 @@ std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
       // a trial that round-off would decide.
       const double predicted_fall = -(2.0 * at.gradient.dot(step) + step.dot(at.normal * step));
       if (step.norm() < kStepTolerance * (1.0 + q.norm()) ||
-          predicted_fall <= kCostTolerance * at.cost) {
+          predicted_fall <= cost_tolerance * at.cost) {
         converged = true;
         break;
       }
@@ -82,7 +82,7 @@ std::optional<PassFit<M>> MinimiseByPasses(const Pass& pass,
         at = there;
         lambda = std::max(lambda / 10.0, 1e-12);
         improved = true;
-        converged = fall <= kCostTolerance * at.cost;
+        converged = fall <= cost_tolerance * at.cost;
         break;
       }
       lambda *= 10.0;

@@ -19,6 +19,9 @@ constexpr std::size_t kDelayPoints = 256;       // points at most that the delay
 constexpr std::size_t kSparseDelayPoints = 64;  // points of the first search of a long grid
 constexpr int kSparseWindow = 3;                // steps searched either side of its minimum
 constexpr int kNewtonSteps = 30;                // for the root of the circle fit
+// The phase fit starts the model fit, which refines every parameter: a cost
+// to eight digits places its minimum well within the model fit's first step.
+constexpr double kPhaseCostTolerance = 1e-8;
 
 // Pratt's circle fit from the points' moments about their centroid, scaled
 // so the moments are of order one: the smallest root eta of the constraint's
@@ -453,8 +456,8 @@ std::optional<PhaseFit> FitPhase(std::span<const double> f, std::span<const doub
     }
     return sums;
   };
-  const std::optional<PassFit<3>> fit =
-      MinimiseByPasses<3>(pass, Vector3(middle, 1.0, 0.0), static_cast<int>(n), 60);
+  const std::optional<PassFit<3>> fit = MinimiseByPasses<3>(
+      pass, Vector3(middle, 1.0, 0.0), static_cast<int>(n), 60, 1e-3, kPhaseCostTolerance);
   if (!fit) return start;
   const PhaseFit result = unpack(fit->q);
   if (!(result.loaded_q > 0.0) || !std::isfinite(result.resonance)) return start;
