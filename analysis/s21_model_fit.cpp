@@ -29,9 +29,9 @@ using ComplexD = std::complex<double>;
 class UnturnedData {
  public:
   explicit UnturnedData(const S21Points& points)
-      : points_(points),
-        blocks_((points.f.size() + kLanes - 1) / kLanes),
+      : blocks_((points.f.size() + kLanes - 1) / kLanes),
         frequencies_(blocks_),
+        data_(blocks_),
         reference_(blocks_),
         turned_(blocks_) {
     const std::size_t n = points.f.size();
@@ -40,6 +40,9 @@ class UnturnedData {
       const double omega = -2.0 * kPi * (f - points.f_mid);
       frequencies_[k / kLanes].f[k % kLanes] = f;
       frequencies_[k / kLanes].omega[k % kLanes] = omega;
+      const ComplexD data = points.s21[std::min(k, n - 1)];
+      data_[k / kLanes].re[k % kLanes] = data.real();
+      data_[k / kLanes].im[k % kLanes] = data.imag();
       last_block_mask_[k % kLanes] = k < n ? 1.0 : 0.0;
       largest_omega_ = std::max(largest_omega_, std::abs(omega));
     }
@@ -49,25 +52,16 @@ class UnturnedData {
     const double d_alpha = alpha - alpha_;
     const double d_tau = tau - tau_;
     if (!(std::abs(d_alpha) + largest_omega_ * std::abs(d_tau) <= kLargestSeriesTurn)) {
-      for (std::size_t k = 0; k < blocks_ * kLanes; ++k) {
-        const ComplexD data = points_.s21[std::min(k, points_.s21.size() - 1)];
-        const double phase = alpha + frequencies_[k / kLanes].omega[k % kLanes] * tau;
-        const double c = std::cos(phase);
-        const double s = std::sin(phase);
-        reference_[k / kLanes].re[k % kLanes] = data.real() * c + data.imag() * s;
-        reference_[k / kLanes].im[k % kLanes] = data.imag() * c - data.real() * s;
+      for (std::size_t b = 0; b < blocks_; ++b) {
+        reference_[b] = data_[b] * TurnBack(alpha + frequencies_[b].omega * tau);
       }
       alpha_ = alpha;
       tau_ = tau;
       return reference_;
     }
     for (std::size_t b = 0; b < blocks_; ++b) {
-      const Lanes x = d_alpha + frequencies_[b].omega * d_tau;
-      const Lanes x2 = x * x;
-      // |x| <= 0.1: the terms left out are below 3e-17.
-      const Lanes c = 1.0 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 / 40320)));
-      const Lanes s =
-          x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 / 362880))));
+      Lanes c, s;
+      SmallTurn(d_alpha + frequencies_[b].omega * d_tau, c, s);
       turned_[b] = reference_[b] * LaneComplex{c, -s};
     }
     return turned_;
@@ -79,14 +73,46 @@ class UnturnedData {
   const Lanes& LastBlockMask() const { return last_block_mask_; }
 
  private:
+  // cos x and sin x for |x| <= kLargestSeriesTurn: the terms left out are
+  // below 3e-17.
+  static void SmallTurn(Lanes x, Lanes& c, Lanes& s) {
+    const Lanes x2 = x * x;
+    c = 1.0 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 / 40320)));
+    s = x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 / 362880))));
+  }
+
+  // e^{-i phase} for a block: one sine and cosine, at its second point, and
+  // the series from there where the block's phases lie close to it, as they
+  // do on any sweep with points enough per turn.
+  static LaneComplex TurnBack(Lanes phase) {
+    const double anchor = phase[1];
+    const Lanes x = phase - anchor;
+    Lanes cos_phase, sin_phase;
+    if (std::abs(x[0]) <= kLargestSeriesTurn && std::abs(x[2]) <= kLargestSeriesTurn &&
+        std::abs(x[3]) <= kLargestSeriesTurn) {
+      Lanes c, s;
+      SmallTurn(x, c, s);
+      const double anchor_cos = std::cos(anchor);
+      const double anchor_sin = std::sin(anchor);
+      cos_phase = anchor_cos * c - anchor_sin * s;
+      sin_phase = anchor_sin * c + anchor_cos * s;
+    } else {
+      for (std::size_t l = 0; l < kLanes; ++l) {
+        cos_phase[l] = std::cos(phase[l]);
+        sin_phase[l] = std::sin(phase[l]);
+      }
+    }
+    return {cos_phase, -sin_phase};
+  }
+
   static constexpr double kLargestSeriesTurn = 0.1;
-  const S21Points& points_;
   std::size_t blocks_;
   struct alignas(32) Frequencies {
     Lanes f;
     Lanes omega;
   };
   std::vector<Frequencies> frequencies_;
+  std::vector<LaneComplex> data_;
   std::vector<LaneComplex> reference_;
   std::vector<LaneComplex> turned_;
   Lanes last_block_mask_ = {};
