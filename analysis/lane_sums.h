@@ -38,7 +38,7 @@ struct alignas(32) LaneComplex {
 [[gnu::always_inline]] inline LaneComplex TimesI(LaneComplex u) { return {-u.im, u.re}; }
 
 // The lanes added in one order.
-inline double LaneTotal(Lanes v) { return ((v[0] + v[1]) + v[2]) + v[3]; }
+inline double LaneTotal(const Lanes& v) { return ((v[0] + v[1]) + v[2]) + v[3]; }
 
 // Row I of J'J's lower triangle, from index kRow of the sums on: g[I] . g[J]
 // for J up to I, the real and imaginary residuals' products added.

@@ -38,6 +38,7 @@ double RmsResidual(const VerdictInput& in) {
 
 double NoiseLevel(std::span<const double> f, std::span<const std::complex<double>> w) {
   std::vector<double> squares;
+  squares.reserve(f.size());
   for (std::size_t i = 1; i + 1 < f.size(); ++i) {
     const double h0 = f[i] - f[i - 1];
     const double h1 = f[i + 1] - f[i];
