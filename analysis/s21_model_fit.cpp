@@ -32,8 +32,7 @@ class UnturnedData {
       : blocks_((points.f.size() + kLanes - 1) / kLanes),
         frequencies_(blocks_),
         data_(blocks_),
-        reference_(blocks_),
-        turned_(blocks_) {
+        reference_(blocks_) {
     const std::size_t n = points.f.size();
     for (std::size_t k = 0; k < blocks_ * kLanes; ++k) {
       const double f = points.f[std::min(k, n - 1)];
@@ -48,23 +47,32 @@ class UnturnedData {
     }
   }
 
-  std::span<const LaneComplex> At(double alpha, double tau) {
-    const double d_alpha = alpha - alpha_;
-    const double d_tau = tau - tau_;
-    if (!(std::abs(d_alpha) + largest_omega_ * std::abs(d_tau) <= kLargestSeriesTurn)) {
-      for (std::size_t b = 0; b < blocks_; ++b) {
-        reference_[b] = data_[b] * TurnBack(alpha + frequencies_[b].omega * tau);
-      }
-      alpha_ = alpha;
-      tau_ = tau;
-      return reference_;
+  // The change of phase from the kept turn to alpha + omega tau, which the
+  // pass applies block by block; the kept turn is taken afresh first where
+  // the change is beyond the series.
+  struct Turn {
+    double d_alpha = 0.0;
+    double d_tau = 0.0;
+  };
+  Turn TurnTo(double alpha, double tau) {
+    const Turn turn{alpha - alpha_, tau - tau_};
+    if (std::abs(turn.d_alpha) + largest_omega_ * std::abs(turn.d_tau) <= kLargestSeriesTurn) {
+      return turn;
     }
     for (std::size_t b = 0; b < blocks_; ++b) {
-      Lanes c, s;
-      SmallTurn(d_alpha + frequencies_[b].omega * d_tau, c, s);
-      turned_[b] = reference_[b] * LaneComplex{c, -s};
+      reference_[b] = data_[b] * TurnBack(alpha + frequencies_[b].omega * tau);
     }
-    return turned_;
+    alpha_ = alpha;
+    tau_ = tau;
+    return {};
+  }
+
+  // A block's data turned back by alpha + omega tau (exactly the kept turn's
+  // where the change is zero).
+  [[gnu::always_inline]] LaneComplex Data(std::size_t b, const Turn& turn) const {
+    Lanes c, s;
+    SmallTurn(turn.d_alpha + frequencies_[b].omega * turn.d_tau, c, s);
+    return reference_[b] * LaneComplex{c, -s};
   }
 
   std::size_t Blocks() const { return blocks_; }
@@ -114,7 +122,6 @@ class UnturnedData {
   std::vector<Frequencies> frequencies_;
   std::vector<LaneComplex> data_;
   std::vector<LaneComplex> reference_;
-  std::vector<LaneComplex> turned_;
   Lanes last_block_mask_ = {};
   double alpha_ = std::numeric_limits<double>::quiet_NaN();
   double tau_ = std::numeric_limits<double>::quiet_NaN();
@@ -213,17 +220,17 @@ class TransmissionBlocks {
 // masked out.
 template <typename Model>
 [[gnu::always_inline]] inline NormalEquations<Model::kParameters> SumBlocks(
-    const Model& model, const UnturnedData& sweep, std::span<const LaneComplex> data) {
+    const Model& model, const UnturnedData& sweep, const UnturnedData::Turn& turn) {
   constexpr int M = Model::kParameters;
   LaneSums<M> sums;
   LaneComplex g[M];
   LaneComplex r;
   const std::size_t last = sweep.Blocks() - 1;
   for (std::size_t b = 0; b < last; ++b) {
-    model.Block(sweep.F(b), sweep.Omega(b), data[b], g, r);
+    model.Block(sweep.F(b), sweep.Omega(b), sweep.Data(b, turn), g, r);
     sums.Add(g, r);
   }
-  model.Block(sweep.F(last), sweep.Omega(last), data[last], g, r);
+  model.Block(sweep.F(last), sweep.Omega(last), sweep.Data(last, turn), g, r);
   const Lanes mask = sweep.LastBlockMask();
   for (LaneComplex& gi : g) gi = gi * mask;
   sums.Add(g, r * mask);
@@ -234,32 +241,32 @@ template <typename Model>
 // operations lane by lane either way, so the same bits.
 template <typename Model>
 [[gnu::target("avx2")]] NormalEquations<Model::kParameters> SumBlocksWide(
-    const Model& model, const UnturnedData& sweep, std::span<const LaneComplex> data) {
-  return SumBlocks(model, sweep, data);
+    const Model& model, const UnturnedData& sweep, const UnturnedData::Turn& turn) {
+  return SumBlocks(model, sweep, turn);
 }
 
 template <typename Model>
 NormalEquations<Model::kParameters> SumBlocksNarrow(const Model& model, const UnturnedData& sweep,
-                                                    std::span<const LaneComplex> data) {
-  return SumBlocks(model, sweep, data);
+                                                    const UnturnedData::Turn& turn) {
+  return SumBlocks(model, sweep, turn);
 }
 
 template <typename Model>
 NormalEquations<Model::kParameters> Pass(const Model& model, const UnturnedData& sweep,
-                                         std::span<const LaneComplex> data) {
-  if (__builtin_cpu_supports("avx2")) return SumBlocksWide(model, sweep, data);
-  return SumBlocksNarrow(model, sweep, data);
+                                         const UnturnedData::Turn& turn) {
+  if (__builtin_cpu_supports("avx2")) return SumBlocksWide(model, sweep, turn);
+  return SumBlocksNarrow(model, sweep, turn);
 }
 
 NormalEquations<kNotchParameters> NotchPass(UnturnedData& unturned, const NotchVector& p,
                                             const NotchVector& scale) {
-  return Pass(NotchBlocks(p, scale), unturned, unturned.At(p(kAlpha), p(kTau)));
+  return Pass(NotchBlocks(p, scale), unturned, unturned.TurnTo(p(kAlpha), p(kTau)));
 }
 
 NormalEquations<kTransmissionParameters> TransmissionPass(UnturnedData& unturned,
                                                           const TransmissionVector& p,
                                                           const TransmissionVector& scale) {
-  return Pass(TransmissionBlocks(p, scale), unturned, unturned.At(p(kPeakPhase), p(kTTau)));
+  return Pass(TransmissionBlocks(p, scale), unturned, unturned.TurnTo(p(kPeakPhase), p(kTTau)));
 }
 
 template <int M, typename Pass>
