@@ -92,10 +92,10 @@ using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const V
                                                 const Vector& scale, S21Start start);
 
 // The first stage of a long sweep's fit keeps every k-th point, at most
-// twice this many (the points the delay search keeps too); it stands for the
-// whole sweep where it holds this many points within a loaded bandwidth of
-// FL.
-constexpr std::size_t kCoarsePoints = 256;
+// twice this many (all of which the delay search keeps); it stands for the
+// whole sweep where it holds kCoarseResonancePoints of them within a loaded
+// bandwidth of FL.
+constexpr std::size_t kCoarsePoints = 128;
 constexpr int kCoarseResonancePoints = 10;
 
 // The whole fit on every k-th point of a long sweep: a start for the fit on
