@@ -45,12 +45,11 @@ double NoiseLevel(std::span<const double> f, std::span<const std::complex<double
     if (!(h0 > 0.0 && h1 > 0.0) && !(h0 < 0.0 && h1 < 0.0)) continue;
     // The second difference of a straight line is 0; for noise of standard
     // deviation s on each coordinate its variance is s^2 times `gain`.
-    const double m = 0.5 * (h0 + h1);
     const Cx a = w[i - 1];
     const Cx b = w[i];
     const Cx c = w[i + 1];
-    const Cx d = (h1 * a + h0 * c - (h0 + h1) * b) / m;
-    const double gain = (h0 * h0 + h1 * h1 + (h0 + h1) * (h0 + h1)) / (m * m);
+    const Cx d = h1 * a + h0 * c - (h0 + h1) * b;
+    const double gain = h0 * h0 + h1 * h1 + (h0 + h1) * (h0 + h1);
     squares.push_back(std::norm(d) / gain);
   }
   if (squares.empty()) return 0.0;
