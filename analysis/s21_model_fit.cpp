@@ -83,7 +83,7 @@ class UnturnedData {
  private:
   // cos x and sin x for |x| <= kLargestSeriesTurn: the terms left out are
   // below 3e-17.
-  static void SmallTurn(Lanes x, Lanes& c, Lanes& s) {
+  [[gnu::always_inline]] static void SmallTurn(const Lanes& x, Lanes& c, Lanes& s) {
     const Lanes x2 = x * x;
     c = 1.0 + x2 * (-1.0 / 2 + x2 * (1.0 / 24 + x2 * (-1.0 / 720 + x2 / 40320)));
     s = x * (1.0 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 / 362880))));
@@ -92,7 +92,7 @@ class UnturnedData {
   // e^{-i phase} for a block: one sine and cosine, at its second point, and
   // the series from there where the block's phases lie close to it, as they
   // do on any sweep with points enough per turn.
-  static LaneComplex TurnBack(Lanes phase) {
+  static LaneComplex TurnBack(const Lanes& phase) {
     const double anchor = phase[1];
     const Lanes x = phase - anchor;
     Lanes cos_phase, sin_phase;
@@ -153,7 +153,7 @@ class NotchBlocks {
         to_qc_(a_ / p(kQcAbs) * scale(kQcAbs)),
         to_phi_(-a_ * scale(kPhi)) {}
 
-  [[gnu::always_inline]] void Block(Lanes f, Lanes omega, LaneComplex data,
+  [[gnu::always_inline]] void Block(const Lanes& f, const Lanes& omega, const LaneComplex& data,
                                     LaneComplex (&g)[kParameters], LaneComplex& r) const {
     const Lanes x = f * inverse_fr_ - 1.0;
     const Lanes y = 2.0 * ql_ * x;
@@ -195,7 +195,7 @@ class TransmissionBlocks {
         to_fr_(peak_ * 2.0 * ql_ * inverse_fr_ * inverse_fr_ * scale(kTFr)),
         to_ql_(-2.0 * peak_ * scale(kTQl)) {}
 
-  [[gnu::always_inline]] void Block(Lanes f, Lanes omega, LaneComplex data,
+  [[gnu::always_inline]] void Block(const Lanes& f, const Lanes& omega, const LaneComplex& data,
                                     LaneComplex (&g)[kParameters], LaneComplex& r) const {
     const Lanes x = f * inverse_fr_ - 1.0;
     const Lanes y = 2.0 * ql_ * x;
