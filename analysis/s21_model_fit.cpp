@@ -131,6 +131,13 @@ class UnturnedData {
 using NotchVector = Eigen::Matrix<double, kNotchParameters, 1>;
 using TransmissionVector = Eigen::Matrix<double, kTransmissionParameters, 1>;
 
+// L = 1/(1 + 2i QL x) for a block, x = f/FL - 1.
+[[gnu::always_inline]] inline LaneComplex Lorentzian(const Lanes& x, double ql) {
+  const Lanes y = 2.0 * ql * x;
+  const Lanes den = 1.0 / (1.0 + y * y);
+  return {den, -y * den};
+}
+
 // S21 = a e^{i alpha} e^{-2 pi i (f - f_mid) tau} [1 - (QL/|Qc^|) e^{i phi} L],
 // L = 1/(1 + 2i QL (f/FL - 1)), at p: a block's residuals and derivatives by
 // the scaled parameters, in the frame of the turned data.
@@ -156,9 +163,7 @@ class NotchBlocks {
   [[gnu::always_inline]] void Block(const Lanes& f, const Lanes& omega, const LaneComplex& data,
                                     LaneComplex (&g)[kParameters], LaneComplex& r) const {
     const Lanes x = f * inverse_fr_ - 1.0;
-    const Lanes y = 2.0 * ql_ * x;
-    const Lanes den = 1.0 / (1.0 + y * y);
-    const LaneComplex lorentz{den, -y * den};
+    const LaneComplex lorentz = Lorentzian(x, ql_);
     const LaneComplex cl{coupling_re_ * lorentz.re - coupling_im_ * lorentz.im,
                          coupling_re_ * lorentz.im + coupling_im_ * lorentz.re};
     const LaneComplex i_cl2 = TimesI(cl * lorentz);
@@ -198,9 +203,7 @@ class TransmissionBlocks {
   [[gnu::always_inline]] void Block(const Lanes& f, const Lanes& omega, const LaneComplex& data,
                                     LaneComplex (&g)[kParameters], LaneComplex& r) const {
     const Lanes x = f * inverse_fr_ - 1.0;
-    const Lanes y = 2.0 * ql_ * x;
-    const Lanes den = 1.0 / (1.0 + y * y);
-    const LaneComplex lorentz{den, -y * den};
+    const LaneComplex lorentz = Lorentzian(x, ql_);
     const LaneComplex i_lorentz2 = TimesI(lorentz * lorentz);
     r = LaneComplex{peak_ * lorentz.re - data.re, peak_ * lorentz.im - data.im};
     const LaneComplex i_lorentz = TimesI(lorentz);
