@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "analysis/lane_width.h"
 #include "analysis/pass_least_squares.h"
 
 namespace velor {

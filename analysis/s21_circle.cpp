@@ -306,7 +306,7 @@ void GridCostsNarrow(PointBlocks& turned, const std::vector<LaneComplex>& turn_b
 }
 
 DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, double f_mid,
-                     double centre, double step, int half) {
+                     double centre, double step, int half, LaneWidth lanes) {
   DelayGrid grid{centre, step, half, std::vector<double>(static_cast<std::size_t>(2 * half + 1)),
                  static_cast<std::size_t>(half)};
   // The points turned by the grid's first delay, then by one step of it at a
@@ -317,7 +317,7 @@ DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, dou
     one_step[i] = std::polar(1.0, 2.0 * kPi * (f[i] - f_mid) * step);
   }
   const std::vector<LaneComplex> turn_by_step = BlocksOf(one_step).z;
-  if (__builtin_cpu_supports("avx2")) {
+  if (WideLanes(lanes)) {
     GridCostsWide(turned, turn_by_step, grid.costs);
   } else {
     GridCostsNarrow(turned, turn_by_step, grid.costs);
@@ -331,7 +331,8 @@ DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, dou
 }  // namespace
 
 std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<const ComplexD> all_z,
-                                    double f_mid, double turns, double coarse_turns) {
+                                    double f_mid, double turns, double coarse_turns,
+                                    LaneWidth lanes) {
   if (all_z.size() < 4) return std::nullopt;
   // The delay is a start for the model fit, which refines it: every k-th
   // point, up to kDelayPoints of them, sets it as well at a fraction of the
@@ -361,7 +362,7 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   double fine_turns = turns;
   if (coarse_turns > 0.0 && turns > coarse_turns) {
     const DelayGrid coarse = SearchGrid(f, z, f_mid, centre, coarse_turns * turn,
-                                        static_cast<int>(std::ceil(turns / coarse_turns)));
+                                        static_cast<int>(std::ceil(turns / coarse_turns)), lanes);
     if (!std::isfinite(coarse.costs[coarse.best])) return std::nullopt;
     centre = coarse.Delay(coarse.best);
     fine_turns = coarse_turns;
@@ -378,12 +379,12 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
       sparse_f.push_back(f[i]);
       sparse_z.push_back(z[i]);
     }
-    const DelayGrid first = SearchGrid(sparse_f, sparse_z, f_mid, centre, grid_step, half);
+    const DelayGrid first = SearchGrid(sparse_f, sparse_z, f_mid, centre, grid_step, half, lanes);
     if (!std::isfinite(first.costs[first.best])) return std::nullopt;
     centre = first.Delay(first.best);
     half = kSparseWindow;
   }
-  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step, half);
+  const DelayGrid grid = SearchGrid(f, z, f_mid, centre, grid_step, half, lanes);
   const std::vector<double>& costs = grid.costs;
   const std::size_t best = grid.best;
   if (!std::isfinite(costs[best])) return std::nullopt;

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include "analysis/lane_width.h"
+
 namespace velor {
 
 using ComplexD = std::complex<double>;
@@ -38,7 +40,8 @@ std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const Co
 // points whose delay cost falls over more than a coarse step either side of
 // its minimum. Nothing when no circle can be fitted.
 std::optional<double> EstimateDelay(std::span<const double> f, std::span<const ComplexD> z,
-                                    double f_mid, double turns, double coarse_turns);
+                                    double f_mid, double turns, double coarse_turns,
+                                    LaneWidth lanes = LaneWidth::kWidest);
 
 // The angle of points about a centre, unwrapped along the sweep.
 std::vector<double> UnwrappedAngles(std::span<const ComplexD> z, ComplexD centre);

@@ -29,7 +29,8 @@ using ComplexD = std::complex<double>;
 class UnturnedData {
  public:
   explicit UnturnedData(const S21Points& points)
-      : blocks_((points.f.size() + kLanes - 1) / kLanes),
+      : wide_(WideLanes(points.lanes)),
+        blocks_((points.f.size() + kLanes - 1) / kLanes),
         frequencies_(blocks_),
         data_(blocks_),
         reference_(blocks_) {
@@ -75,6 +76,7 @@ class UnturnedData {
     return reference_[b] * LaneComplex{c, -s};
   }
 
+  bool Wide() const { return wide_; }
   std::size_t Blocks() const { return blocks_; }
   const Lanes& F(std::size_t b) const { return frequencies_[b].f; }
   const Lanes& Omega(std::size_t b) const { return frequencies_[b].omega; }
@@ -114,6 +116,7 @@ class UnturnedData {
   }
 
   static constexpr double kLargestSeriesTurn = 0.1;
+  bool wide_;
   std::size_t blocks_;
   struct alignas(32) Frequencies {
     Lanes f;
@@ -257,7 +260,7 @@ NormalEquations<Model::kParameters> SumBlocksNarrow(const Model& model, const Un
 template <typename Model>
 NormalEquations<Model::kParameters> Pass(const Model& model, const UnturnedData& sweep,
                                          const UnturnedData::Turn& turn) {
-  if (__builtin_cpu_supports("avx2")) return SumBlocksWide(model, sweep, turn);
+  if (sweep.Wide()) return SumBlocksWide(model, sweep, turn);
   return SumBlocksNarrow(model, sweep, turn);
 }
 

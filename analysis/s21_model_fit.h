@@ -5,6 +5,8 @@
 #include <optional>
 #include <span>
 
+#include "analysis/lane_width.h"
+
 namespace velor {
 
 // Notch parameters: a, alpha at the sweep's middle, tau, FL, QL, |Qc^|, phi.
@@ -27,6 +29,7 @@ struct S21Points {
   std::span<const double> f;
   std::span<const std::complex<double>> s21;
   double f_mid = 0.0;
+  LaneWidth lanes = LaneWidth::kWidest;  // the same bits either way
 };
 
 // How close a model fit starts to its minimum: a rough start takes damped

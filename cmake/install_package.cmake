@@ -11,6 +11,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h ${PROJECT_SOURCE_D
 # The records the public header shares with the program, and the table of
 # their fields.
 install(FILES ${PROJECT_SOURCE_DIR}/analysis/fit_options.h
+              ${PROJECT_SOURCE_DIR}/analysis/lane_width.h
               ${PROJECT_SOURCE_DIR}/analysis/port_reading.h
               ${PROJECT_SOURCE_DIR}/analysis/port_result.h
               ${PROJECT_SOURCE_DIR}/analysis/results_record.h
