@@ -195,6 +195,15 @@ double CircleScatter(std::span<const ComplexD> z, const Circle& circle) {
   return sum / static_cast<double>(z.size());
 }
 
+KeptPoints EveryKth(std::span<const double> f, std::span<const ComplexD> z, std::size_t k) {
+  KeptPoints kept;
+  for (std::size_t i = 0; i < f.size(); i += k) {
+    kept.f.push_back(f[i]);
+    kept.z.push_back(z[i]);
+  }
+  return kept;
+}
+
 std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const ComplexD> z,
                                    double f_mid, double tau) {
   std::vector<ComplexD> turned(z.size());
@@ -337,15 +346,10 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   // The delay is a start for the model fit, which refines it: every k-th
   // point, up to kDelayPoints of them, sets it as well at a fraction of the
   // cost, as long as the resonance keeps points enough across it.
-  std::vector<double> kept_f;
-  std::vector<ComplexD> kept_z;
-  const std::size_t stride = std::max<std::size_t>(1, all_z.size() / kDelayPoints);
-  for (std::size_t i = 0; i < all_z.size(); i += stride) {
-    kept_f.push_back(all_f[i]);
-    kept_z.push_back(all_z[i]);
-  }
-  const std::span<const double> f = kept_f;
-  const std::span<const ComplexD> z = kept_z;
+  const KeptPoints kept =
+      EveryKth(all_f, all_z, std::max<std::size_t>(1, all_z.size() / kDelayPoints));
+  const std::span<const double> f = kept.f;
+  const std::span<const ComplexD> z = kept.z;
   const std::size_t n = z.size();
   std::vector<double> slopes;
   slopes.reserve(n - 1);
@@ -373,13 +377,8 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
     // The fine grid on every few points finds the minimum's step, as the
     // points off resonance spread from the circle at a wrong delay however
     // few they are; the points kept search a few steps either side of it.
-    std::vector<double> sparse_f;
-    std::vector<ComplexD> sparse_z;
-    for (std::size_t i = 0; i < n; i += sparse) {
-      sparse_f.push_back(f[i]);
-      sparse_z.push_back(z[i]);
-    }
-    const DelayGrid first = SearchGrid(sparse_f, sparse_z, f_mid, centre, grid_step, half, lanes);
+    const KeptPoints few = EveryKth(f, z, sparse);
+    const DelayGrid first = SearchGrid(few.f, few.z, f_mid, centre, grid_step, half, lanes);
     if (!std::isfinite(first.costs[first.best])) return std::nullopt;
     centre = first.Delay(first.best);
     half = kSparseWindow;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,6 +26,13 @@ std::optional<Circle> FitCircle(std::span<const ComplexD> z);
 
 // The mean squared distance of the points from the circle.
 double CircleScatter(std::span<const ComplexD> z, const Circle& circle);
+
+// Every k-th point of a sweep from the first, k >= 1.
+struct KeptPoints {
+  std::vector<double> f;
+  std::vector<ComplexD> z;
+};
+KeptPoints EveryKth(std::span<const double> f, std::span<const ComplexD> z, std::size_t k);
 
 // The points with a cable delay tau removed: z e^{2 pi i (f - f_mid) tau}.
 std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const ComplexD> z,

@@ -109,12 +109,9 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
                                                         int fr, int ql) {
   const std::size_t stride = f.size() / kCoarsePoints;
   if (stride < 2) return std::nullopt;
-  std::vector<double> kept_f;
-  std::vector<ComplexD> kept_s21;
-  for (std::size_t i = 0; i < f.size(); i += stride) {
-    kept_f.push_back(f[i]);
-    kept_s21.push_back(s21[i]);
-  }
+  const KeptPoints kept = EveryKth(f, s21, stride);
+  const std::vector<double>& kept_f = kept.f;
+  const std::vector<ComplexD>& kept_s21 = kept.z;
   const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
   if (!std::holds_alternative<Start>(started)) return std::nullopt;
   const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
