@@ -1,7 +1,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 #include "velor/s21.h"
 
 namespace velor {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/s21_fit.h"
+#include "s21/s21_fit.h"
 
 namespace {
 

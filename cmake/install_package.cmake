@@ -3,7 +3,7 @@
 #   target_link_libraries(app PRIVATE velor::velor)
 include(CMakePackageConfigHelpers)
 
-install(TARGETS velor_api velor_driver velor_results velor_plot velor_analysis velor_input
+install(TARGETS velor_api velor_driver velor_results velor_plot velor_s21 velor_analysis velor_input
                 velor_platform velor_text
         EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h ${PROJECT_SOURCE_DIR}/api/include/velor/s21.h
@@ -11,15 +11,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h ${PROJECT_SOURCE_D
 # The records the public header shares with the program, and the table of
 # their fields.
 install(FILES ${PROJECT_SOURCE_DIR}/analysis/fit_options.h
-              ${PROJECT_SOURCE_DIR}/analysis/lane_width.h
               ${PROJECT_SOURCE_DIR}/analysis/port_reading.h
               ${PROJECT_SOURCE_DIR}/analysis/port_result.h
               ${PROJECT_SOURCE_DIR}/analysis/results_record.h
               ${PROJECT_SOURCE_DIR}/analysis/resonance_kind.h
-              ${PROJECT_SOURCE_DIR}/analysis/s21_circle.h
-              ${PROJECT_SOURCE_DIR}/analysis/s21_fit_result.h
-              ${PROJECT_SOURCE_DIR}/analysis/s21_record.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/analysis COMPONENT library)
+install(FILES ${PROJECT_SOURCE_DIR}/s21/s21_fit_result.h ${PROJECT_SOURCE_DIR}/s21/s21_record.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/s21 COMPONENT library)
 install(FILES ${PROJECT_SOURCE_DIR}/results/record_fields.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor/contracts/results COMPONENT library)
 

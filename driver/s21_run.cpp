@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analysis/record_of.h"
-#include "analysis/s21_record.h"
-#include "analysis/s21_report.h"
+#include "s21/s21_record.h"
+#include "s21/s21_report.h"
 #include "driver/report_opening.h"
 #include "input/s21_sweep_file.h"
 #include "plot/s21_circle_plot.h"

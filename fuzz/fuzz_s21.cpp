@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "input/s21_sweep_file.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/s21_fit_result.h"
+#include "s21/s21_fit_result.h"
 #include "platform/platform.h"
 
 namespace velor {

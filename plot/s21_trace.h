@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 #include "plot/port_trace.h"
 
 namespace velor {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/results_record.h"
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 
 namespace velor::results {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 #include "support/scripted_platform.h"
 #include "text/fatal_error.h"
 

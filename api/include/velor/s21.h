@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 
 namespace velor {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/s21_fit.h"
-#include "analysis/s21_simulation.h"
+#include "s21/s21_fit.h"
+#include "s21/s21_simulation.h"
 
 namespace velor {
 namespace {

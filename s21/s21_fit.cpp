@@ -1,4 +1,4 @@
-#include "analysis/s21_fit.h"
+#include "s21/s21_fit.h"
 
 #include <Eigen/Core>
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <optional>
 
-#include "analysis/s21_model_fit.h"
+#include "s21/s21_model_fit.h"
 
 namespace velor {
 namespace {

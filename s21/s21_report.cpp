@@ -1,4 +1,4 @@
-#include "analysis/s21_report.h"
+#include "s21/s21_report.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "analysis/s21_verdict.h"
+#include "s21/s21_verdict.h"
 
 #include <cmath>
 #include <cstdio>

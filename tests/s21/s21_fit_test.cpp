@@ -1,5 +1,5 @@
 // The notch and transmission fits on exact sweeps, and what they refuse.
-#include "analysis/s21_fit.h"
+#include "s21/s21_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/s21_simulation.h"
+#include "s21/s21_simulation.h"
 
 namespace velor {
 namespace {

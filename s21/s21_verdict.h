@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/s21_circle.h"
-#include "analysis/s21_fit_result.h"
+#include "s21/s21_circle.h"
+#include "s21/s21_fit_result.h"
 
 namespace velor {
 

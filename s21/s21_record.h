@@ -1,13 +1,13 @@
 #pragma once
 
+#include <complex>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "analysis/resonance_kind.h"
-#include "analysis/s21_circle.h"
-#include "analysis/s21_fit_result.h"
+#include "s21/s21_fit_result.h"
 
 namespace velor {
 
@@ -29,9 +29,9 @@ struct S21Record {
 // two-port file, the two ports' reflections (empty when not given).
 struct S21SweepSpans {
   std::span<const double> f;
-  std::span<const ComplexD> s21;
-  std::span<const ComplexD> s11;
-  std::span<const ComplexD> s22;
+  std::span<const std::complex<double>> s21;
+  std::span<const std::complex<double>> s11;
+  std::span<const std::complex<double>> s22;
 };
 
 // Fits the sweep as the kind asks and gives the verdict on the fit. A

@@ -1,4 +1,4 @@
-#include "analysis/s21_model_fit.h"
+#include "s21/s21_model_fit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/lane_sums.h"
-#include "analysis/pass_least_squares.h"
+#include "s21/lane_sums.h"
+#include "s21/pass_least_squares.h"
 
 namespace velor {
 namespace {

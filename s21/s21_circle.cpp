@@ -1,4 +1,4 @@
-#include "analysis/s21_circle.h"
+#include "s21/s21_circle.h"
 
 #include <Eigen/Core>
 #include <Eigen/Eigenvalues>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <numbers>
 
-#include "analysis/lane_sums.h"
-#include "analysis/pass_least_squares.h"
+#include "s21/lane_sums.h"
+#include "s21/pass_least_squares.h"
 
 namespace velor {
 namespace {

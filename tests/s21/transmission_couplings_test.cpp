@@ -1,7 +1,7 @@
 // A transmission resonator's couplings read from the reflections at its two
 // ports, on simulated two-port sweeps with unequal couplings.
 
-#include "analysis/transmission_couplings.h"
+#include "s21/transmission_couplings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 
 namespace velor {
 namespace {

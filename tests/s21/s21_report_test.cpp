@@ -1,7 +1,7 @@
 // The warning lines of an S21 fit as the text window and the report take
 // them: within 79 columns, broken between words, nothing lost.
 
-#include "analysis/s21_report.h"
+#include "s21/s21_report.h"
 
 #include <gtest/gtest.h>
 

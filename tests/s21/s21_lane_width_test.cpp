@@ -6,9 +6,9 @@
 #include <Eigen/Core>
 #include <optional>
 
-#include "analysis/s21_circle.h"
-#include "analysis/s21_model_fit.h"
-#include "analysis/s21_simulation.h"
+#include "s21/s21_circle.h"
+#include "s21/s21_model_fit.h"
+#include "s21/s21_simulation.h"
 
 namespace velor {
 namespace {

@@ -1,10 +1,10 @@
-#include "analysis/transmission_couplings.h"
+#include "s21/transmission_couplings.h"
 
 #include <cmath>
 #include <string>
 #include <variant>
 
-#include "analysis/s21_fit.h"
+#include "s21/s21_fit.h"
 
 namespace velor {
 namespace {

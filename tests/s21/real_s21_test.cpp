@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 #include "input/s21_sweep_file.h"
 
 namespace velor {

@@ -3,8 +3,8 @@
 #include <span>
 #include <variant>
 
-#include "analysis/s21_circle.h"
-#include "analysis/s21_fit_result.h"
+#include "s21/s21_circle.h"
+#include "s21/s21_fit_result.h"
 
 namespace velor {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "analysis/lane_width.h"
-#include "analysis/pass_least_squares.h"
+#include "s21/lane_width.h"
+#include "s21/pass_least_squares.h"
 
 namespace velor {
 

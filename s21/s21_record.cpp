@@ -1,10 +1,10 @@
-#include "analysis/s21_record.h"
+#include "s21/s21_record.h"
 
 #include <variant>
 
-#include "analysis/s21_fit.h"
-#include "analysis/s21_verdict.h"
-#include "analysis/transmission_couplings.h"
+#include "s21/s21_fit.h"
+#include "s21/s21_verdict.h"
+#include "s21/transmission_couplings.h"
 
 namespace velor {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "analysis/lane_width.h"
+#include "s21/lane_width.h"
 
 namespace velor {
 

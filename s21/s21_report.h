@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/s21_fit_result.h"
+#include "s21/s21_fit_result.h"
 
 namespace velor {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "analysis/lane_width.h"
+#include "s21/lane_width.h"
 
 namespace velor {
 

@@ -1,7 +1,7 @@
 // The verdict on notch and transmission fits: a sound sweep passes, and each
 // fault the verdict looks for is named.
 
-#include "analysis/s21_verdict.h"
+#include "s21/s21_verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <numbers>
 #include <string>
 
-#include "analysis/s21_record.h"
-#include "analysis/s21_simulation.h"
+#include "s21/s21_record.h"
+#include "s21/s21_simulation.h"
 
 namespace velor {
 namespace {
