@@ -5,7 +5,7 @@
 
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
-#include "analysis/results_record.h"
+#include "analysis/results_observer.h"
 #include "input/measurement_set.h"
 
 namespace velor {

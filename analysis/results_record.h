@@ -8,9 +8,6 @@
 
 namespace velor {
 
-struct S21Record;
-struct S21SweepSpans;
-
 // One analysed port as programs read it: the port's results at full
 // precision, what the analysis said about them, and where they came from.
 struct PortRecord {
@@ -59,18 +56,6 @@ struct AveragesRecord {
   std::vector<std::string> warnings;
   // The same averages of the readings, in full precision, when used.
   ReadingAverages reading;
-};
-
-// Told of each record as soon as it is complete: after each port's analysis,
-// and after the averages of a two-port data set; in a run of the S21 kinds,
-// after each resonator's fit, with the sweep it was fitted to (ignored
-// unless an observer takes it).
-class ResultsObserver {
- public:
-  virtual ~ResultsObserver() = default;
-  virtual void PortAnalysed(const PortRecord& record) = 0;
-  virtual void AveragesFormed(const AveragesRecord& record) = 0;
-  virtual void S21Analysed(const S21Record& /*record*/, const S21SweepSpans& /*sweep*/) {}
 };
 
 }  // namespace velor

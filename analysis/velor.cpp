@@ -113,8 +113,10 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);
     if (records.observer != nullptr) {
-      records.observer->PortAnalysed(PortRecordOf(results, data, work.iport, records.data_set,
-                                                  settings.NPLOT, WarningTexts(warnings)));
+      const PortRecord record = PortRecordOf(results, data, work.iport, records.data_set,
+                                             settings.NPLOT, WarningTexts(warnings));
+      records.observer->PortAnalysed(
+          record, [&] { return TracePort(settings, data, results, work, record); });
     }
     settings.NPLOT = settings.NPLOT + 1;
   }

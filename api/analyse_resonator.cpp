@@ -15,8 +15,11 @@ namespace {
 class Collector final : public ResultsObserver {
  public:
   explicit Collector(ResonatorResults& results) : results_(results) {}
-  void PortAnalysed(const PortRecord& record) override { results_.ports.push_back(record); }
+  void PortAnalysed(const PortRecord& record, const TraceSource& /*trace*/) override {
+    results_.ports.push_back(record);
+  }
   void AveragesFormed(const AveragesRecord& record) override { results_.averages = record; }
+  void S21Analysed(const S21Record& /*record*/, const TraceSource& /*trace*/) override {}
 
  private:
   ResonatorResults& results_;

@@ -189,6 +189,36 @@ void GatherActions(OptionValues& values) {
   }
 }
 
+// The options of the reflection fit, which the transmission and notch fits
+// have no use for.
+constexpr std::string_view kReflectionOnlyOptions[] = {
+    "--input-type", "--rc",          "--one-port", "--two-port", "--fit-band",
+    "--line-loss",  "--line-length", "--refine",   "--verdict",  "--uncertainty"};
+
+// An option given that the resonator kind chosen would pass over.
+std::string KindFault(const CLI::App& app, const ResonatorChoice& resonator) {
+  const auto given = [&app](std::string_view name) {
+    return app.get_option(std::string(name))->count() > 0;
+  };
+  if (!resonator.s21()) {
+    if (given("--transmission-parameter")) {
+      return "--transmission-parameter needs --resonance transmission or notch";
+    }
+    return {};
+  }
+  const std::string kind(ResonanceKindName(resonator.kind));
+  for (const std::string_view name : kReflectionOnlyOptions) {
+    if (given(name)) {
+      return std::string(name) + " has no use with --resonance " + kind +
+             ": it belongs to the reflection fit";
+    }
+  }
+  if (given("--report-file") && !given("--report")) {
+    return "--report-file needs --report short or long";
+  }
+  return {};
+}
+
 // The rules that join the options once all are read: the results file's
 // form, the options that need or exclude others, the dialog fields' length,
 // the files. Returns the first fault, or an empty text.
@@ -201,11 +231,9 @@ std::string JoinOptions(const CLI::App& app, OptionValues& values, Leftovers lef
        {NeedFault(app), ExclusionFault(app), CheckFieldLengths(values)}) {
     if (!fault.empty()) return fault;
   }
-  if (line.frequency_plots && line.resonance != ResonanceKind::kReflection) {
-    return "--plots frequency draws reflection resonators only; the transmission and notch "
-           "kinds write their S21 circle (--plots smith)";
-  }
+  if (std::string fault = KindFault(app, line.resonator); !fault.empty()) return fault;
   GatherActions(values);
+  if (line.resonator.s21()) line.resonator.report_file = line.report_file;
   if (!line.help && !line.version && line.config.files.empty()) return "no measurement FILE given";
   return {};
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "analysis/fit_options.h"
-#include "analysis/resonance_kind.h"
+#include "driver/resonator_choice.h"
 #include "cli/headless_platform.h"
 #include "results/results_format.h"
 
@@ -32,9 +32,9 @@ struct CommandLine {
   // kResultsToStandardOutput for standard output.
   std::string results_file;
   results::ResultsFormat results_format = results::ResultsFormat::kCsv;
-  // The resonator's kind; the S21 kinds are fitted apart from the classic run.
-  ResonanceKind resonance = ResonanceKind::kReflection;
-  bool use_s12 = false;  // a two-port file's S12 in place of S21
+  // The resonator's kind, and for the S21 kinds which transmission is read
+  // and their report file (the classic run's is the setup dialog's).
+  ResonatorChoice resonator;
   bool help = false;
   bool version = false;
 };

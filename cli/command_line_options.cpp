@@ -323,11 +323,11 @@ void DeclareResonance(CLI::App& app, CommandLine& line) {
              "(S21 past a side-coupled resonator); the two S21\n"
              "kinds read .s2p files or lines of f Re Im"},
             {"reflection", "transmission", "notch"},
-            [&line](const std::string& word) { line.resonance = *ResonanceKindNamed(word); });
+            [&line](const std::string& word) { line.resonator.kind = *ResonanceKindNamed(word); });
   AddChoice(
       app,
       {kResonance, "--transmission-parameter", "S", "s21 (the default) or s12, from a .s2p file"},
-      {"s21", "s12"}, [&line](const std::string& word) { line.use_s12 = word == "s12"; });
+      {"s21", "s12"}, [&line](const std::string& word) { line.resonator.use_s12 = word == "s12"; });
 }
 
 void DeclareHelp(CLI::App& app, CommandLine& line) {

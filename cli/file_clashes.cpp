@@ -10,6 +10,7 @@
 
 #include "cli/file_identity.h"
 #include "cli/headless_platform.h"
+#include "driver/resonator_kind.h"
 #include "text/fixed_text.h"
 
 namespace velor {
@@ -129,7 +130,8 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
     written.push_back(
         {Role::kResults, "the results file " + line.results_file, PlaceOfPath(line.results_file)});
   }
-  for (int unit = 10; unit < 10 + line.plots_at_most; ++unit) {
+  const int first_plot = MakeResonatorKind(line.resonator)->FirstPlot();
+  for (int unit = first_plot; unit < first_plot + line.plots_at_most; ++unit) {
     for (const auto& [wanted, name] :
          {std::pair{line.config.write_plots, PlotFileName(unit)},
           std::pair{line.frequency_plots, FrequencyPlotFileName(unit)}}) {

@@ -2,26 +2,26 @@
 
 #include <string>
 
-#include "analysis/results_record.h"
-#include "driver/program_state.h"
+#include "analysis/port_trace.h"
+#include "analysis/results_observer.h"
 
 namespace velor {
 
-// Writes each analysed port's view against frequency (|S| in dB, phase and
-// the residual |data - fit|, the whole sweep) as plot-NN-frequency.svg in
-// `plot_dir`, then hands the record on to `next` (none: nullptr). Reads the
-// port from the state's working data, so it must be told of each port as
-// the analysis reports it. Throws FatalError when a file cannot be written.
+// Writes each analysed resonator's view against frequency (|S| in dB, phase
+// and the residual |data - fit|, the whole sweep) as plot-NN-frequency.svg
+// in `plot_dir`, NN its chart's number, after handing the record on to
+// `next` (none: nullptr). Throws FatalError when a file cannot be written.
 class FrequencyPlotWriter final : public ResultsObserver {
  public:
-  FrequencyPlotWriter(const ProgramState& state, std::string plot_dir, int width, int height,
-                      ResultsObserver* next);
+  FrequencyPlotWriter(std::string plot_dir, int width, int height, ResultsObserver* next);
 
-  void PortAnalysed(const PortRecord& record) override;
+  void PortAnalysed(const PortRecord& record, const TraceSource& trace) override;
   void AveragesFormed(const AveragesRecord& record) override;
+  void S21Analysed(const S21Record& record, const TraceSource& trace) override;
 
  private:
-  const ProgramState& state_;
+  void Write(const PortTrace& trace) const;
+
   std::string plot_dir_;
   int width_;
   int height_;

@@ -15,7 +15,6 @@
 #include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
 #include "cli/frequency_plots.h"
-#include "cli/s21_run.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
 #include "results/results_file.h"
@@ -84,33 +83,24 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
     err << "velor: " << held << '\n';
     return 1;
   }
-  if (line.resonance != ResonanceKind::kReflection) {
-    // With the records on standard output, the text window moves to
-    // standard error.
-    const bool records_out = line.results_file == kResultsToStandardOutput;
-    std::ostream& window = records_out ? err : out;
-    if (records_out) line.config.text_window_stream = "standard error";
-    platform::headless::HeadlessPlatform platform(line.config, window, err);
-    const int status = RunS21(line, platform, out, streams.out, err);
-    out.flush();
-    window.flush();
-    return out && window ? status : 1;
-  }
-
   auto state = std::make_unique<ProgramState>();
   state->fit_options = line.fit_options;
+  state->resonator = line.resonator;
   const bool results_out = line.results_file == kResultsToStandardOutput;
   std::unique_ptr<results::ResultsFile> results_file;
   if (!line.results_file.empty()) {
     std::string error;
+    const auto records =
+        line.resonator.s21() ? results::RunRecords::kS21 : results::RunRecords::kReflection;
     if (!results_out) {
-      results_file = results::ResultsFile::Create(line.results_file, line.results_format, error);
+      results_file =
+          results::ResultsFile::Create(line.results_file, line.results_format, error, records);
     } else if (streams.out >= 0) {
       results_file = results::ResultsFile::OnDescriptor(streams.out, "on standard output",
-                                                        line.results_format, error);
+                                                        line.results_format, error, records);
     } else {
-      results_file =
-          results::ResultsFile::OnStream(out, "on standard output", line.results_format, error);
+      results_file = results::ResultsFile::OnStream(out, "on standard output", line.results_format,
+                                                    error, records);
     }
     if (!results_file) {
       err << "velor: " << error << '\n';
@@ -120,9 +110,9 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
   }
   std::unique_ptr<FrequencyPlotWriter> frequency_plots;
   if (line.frequency_plots) {
-    frequency_plots = std::make_unique<FrequencyPlotWriter>(
-        *state, line.config.plot_dir, line.config.window_width, line.config.window_height,
-        state->results_observer);
+    frequency_plots =
+        std::make_unique<FrequencyPlotWriter>(line.config.plot_dir, line.config.window_width,
+                                              line.config.window_height, state->results_observer);
     state->results_observer = frequency_plots.get();
   }
   // With the records on standard output, the text window moves to standard

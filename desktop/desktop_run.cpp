@@ -18,7 +18,6 @@
 #include "desktop/frame_window.h"
 #include "desktop/gui_command_line.h"
 #include "driver/divori.h"
-#include "driver/s21_run.h"
 #include "text/fatal_error.h"
 
 namespace velor::qt {
@@ -27,12 +26,13 @@ DesktopRun::DesktopRun(FrameWindow& frame, RunStart start)
     : frame_(frame),
       platform_(frame),
       state_(std::make_unique<ProgramState>()),
-      feed_(*state_, frame),
+      feed_(frame),
       resonator_(start.resonator),
       first_plot_(start.first_plot),
       first_(start.first) {
   state_->file = std::move(start.file);
   state_->fit_options = start.fit_options;
+  state_->resonator = start.resonator;
   state_->results_observer = &feed_;
   std::deque<std::string> files;
   for (const QString& path : start.files) files.push_back(QFile::encodeName(path).toStdString());
@@ -55,11 +55,7 @@ void DesktopRun::Start() {
   frame_.BeginRun();
   thread_ = QThread::create([this] {
     try {
-      if (resonator_.s21()) {
-        RunS21();
-      } else {
-        DIVORI(*state_, platform_, first_plot_);
-      }
+      DIVORI(*state_, platform_, first_plot_);
     } catch (const FatalError& error) {
       thread_error_ = error.what();
     } catch (const std::exception& error) {
@@ -68,19 +64,6 @@ void DesktopRun::Start() {
   });
   connect(thread_, &QThread::finished, this, &DesktopRun::OnThreadFinished);
   thread_->start();
-}
-
-void DesktopRun::RunS21() {
-  S21RunSettings settings;
-  settings.kind = resonator_.kind;
-  settings.use_s12 = resonator_.use_s12;
-  settings.first_plot = first_plot_;
-  const std::string_view kind = ResonanceKindName(resonator_.kind);
-  platform_.WriteTextLine("Resonator = " + std::string(kind) +
-                          (resonator_.use_s12 ? ", S12 of two-port files" : ""));
-  S21Run run(settings, platform_, &feed_);
-  RunS21Files(run, platform_);
-  run.Finish();
 }
 
 void DesktopRun::OnThreadFinished() {

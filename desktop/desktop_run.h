@@ -9,7 +9,7 @@
 
 #include "analysis/fit_options.h"
 #include "desktop/qt_platform.h"
-#include "desktop/resonator_choice.h"
+#include "driver/resonator_choice.h"
 #include "desktop/results_feed.h"
 #include "driver/program_state.h"
 #include "input/file_dialog.h"
@@ -68,7 +68,6 @@ class DesktopRun final : public QObject {
 
  private:
   // On the run's thread: the run of the S21 kinds.
-  void RunS21();
   void OnThreadFinished();
 
   FrameWindow& frame_;

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "analysis/fit_options.h"
-#include "desktop/resonator_choice.h"
+#include "driver/resonator_choice.h"
 
 class QCheckBox;
 class QComboBox;

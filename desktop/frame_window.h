@@ -10,7 +10,7 @@
 #include "analysis/results_record.h"
 #include "s21/s21_record.h"
 #include "desktop/plot_export.h"
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 
 class QMdiArea;
 class QMdiSubWindow;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "desktop/plot_export.h"
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 #include "desktop/view_history.h"
 #include "platform/plot_window.h"
 #include "plot/frequency_view.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 
 class QTableWidget;
 

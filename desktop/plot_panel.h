@@ -3,7 +3,7 @@
 #include <QTabWidget>
 
 #include "desktop/plot_export.h"
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 
 namespace velor::qt {
 

@@ -6,7 +6,7 @@
 #include <complex>
 #include <optional>
 
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 #include "platform/plot_window.h"
 
 namespace velor::qt {

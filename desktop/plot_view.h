@@ -11,7 +11,7 @@
 
 #include "desktop/plot_export.h"
 #include "desktop/plot_painter.h"
-#include "desktop/port_trace.h"
+#include "analysis/port_trace.h"
 #include "desktop/view_history.h"
 #include "platform/plot_window.h"
 

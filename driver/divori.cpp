@@ -1,123 +1,32 @@
 #include "driver/divori.h"
 
-#include <algorithm>
-#include <optional>
-#include <string>
+#include <memory>
 #include <utility>
 
-#include "analysis/velor.h"
-#include "driver/read_error_box.h"
-#include "driver/report_opening.h"
-#include "driver/setup_dialog.h"
-#include "input/reader.h"
-#include "plot/smith_chart_plotter.h"
-#include "text/fatal_error.h"
-#include "text/free_form.h"
-#include "text/free_form_number.h"
-#include "text/line_sink.h"
-#include "text/line_source.h"
+#include "driver/reflection_kind.h"
+#include "driver/resonator_kind.h"
+#include "driver/s21_kind.h"
 #include "text/report_file.h"
 
 namespace velor {
 
-namespace {
-
-// Shown by the About box of the frame window.
-constexpr std::string_view kAboutText =
-    "VELOR FOR WINDOWS\n"
-    "Q factor of microwave resonators from reflection data.";
-
-// One free-form line holding the label and the full-width field as one text.
-void Echo(text::LineSink& window, std::string_view label, std::string_view field) {
-  std::string line;
-  line.reserve(label.size() + field.size());
-  line.append(label).append(field);
-  text::WriteFreeForm(window, {std::string_view(line)});
+std::unique_ptr<ResonatorKind> MakeResonatorKind(const ResonatorChoice& choice) {
+  return choice.s21() ? MakeS21Kind(choice) : MakeReflectionKind();
 }
-
-// The report level of an output-list text; a text that is none of the
-// list's keeps the level it had.
-std::int32_t OutputLevelOf(const FixedText<19>& text, std::int32_t level) {
-  if (text == " short output") return 2;
-  if (text == " long output") return 4;
-  if (text == " no output file") return 1;
-  return level;
-}
-
-// RC from the characteristic impedance text; the first number counts.
-void ReadRC(RunSettings& settings) {
-  text::TextLineSource source(settings.RCTEXT.view());
-  float rc = settings.RC;
-  if (text::ReadFreeForm(source, 1, {&rc}) != text::ReadResult::kSuccess) {
-    const std::string typed(settings.RCTEXT.trimmed());
-    // The first number is the one read: is it one too large for its field?
-    std::string_view first = typed;
-    first.remove_prefix(std::min(first.find_first_not_of(" \t"), first.size()));
-    first = first.substr(0, first.find_first_of(" \t,/"));
-    float ignored = 0.0f;
-    if (text::ParseFreeFormNumber(first, ignored) == text::NumberResult::kOverflow) {
-      throw FatalError("the characteristic impedance \"" + typed +
-                       "\" is out of range: it must lie between -3.4028235E+38 and "
-                       "3.4028235E+38");
-    }
-    throw FatalError("the characteristic impedance \"" + typed + "\" is not a number");
-  }
-  settings.RC = rc;
-}
-
-void EchoPlotNumbers(const RunSettings& settings, text::LineSink& window) {
-  if (settings.ONEPORT) {
-    text::WriteFreeForm(window, {std::string_view("PLOT NUMBER NPLOT= "), settings.NPLOT});
-  } else if (settings.TWOPORT) {
-    text::WriteFreeForm(window, {std::string_view("PLOT NUMBERS= "), settings.NPLOT,
-                                 std::string_view(" AND "), settings.NPLOT + 1});
-  }
-}
-
-}  // namespace
 
 RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t first_plot) {
-  RunSettings& settings = state.settings;
-  DODIALOG(settings, platform);
-  if (settings.SETUPCANCELLED) return {};
-
-  platform.SetAboutText(kAboutText);
-  platform::TextWindowSink window(platform);
-  Echo(window, "Input file type = ", settings.INPUTTEXT.view());
-  Echo(window, "Output file type = ", settings.OUTPUTTEXT.view());
-
-  settings.OUTPUTLEVEL = OutputLevelOf(settings.OUTPUTTEXT, settings.OUTPUTLEVEL);
-  text::ReportFile report_file;
-  text::DroppedLines no_report;
-  text::LineSink& report =
-      settings.OUTPUTLEVEL >= 2 ? static_cast<text::LineSink&>(report_file) : no_report;
-  if (settings.OUTPUTLEVEL >= 2) {
-    OpenReportFile(settings.OUTFILENAME.trimmed(), report_file, platform);
-    Echo(window, "Output file name = ", settings.OUTFILENAME.view());
-  }
-
-  Echo(window, "Is it a 1port? ", FixedText<12>(settings.ONEPORT ? "yes" : "no").view());
-  Echo(window, "Is it a 2port? ", FixedText<12>(settings.TWOPORT ? "yes" : "no").view());
-
-  settings.NPLOT = first_plot;
-  SmithChartPlotter plotter(platform, settings, state.measurement, state.results);
-  RecordDestination records{state.results_observer, 0};
-  const RefusalQuestion ask = [&platform](const FileRefusal& refusal) {
-    return AskAfterRefusal(refusal, platform);
-  };
+  const std::unique_ptr<ResonatorKind> kind = MakeResonatorKind(state.resonator);
+  text::ReportFile report;
+  RunContext run{state, platform, report, RecordDestination{state.results_observer, 0}};
+  if (!kind->Begin(run, first_plot > 0 ? first_plot : kind->FirstPlot())) return {};
   try {
     for (;;) {
-      LoadOutcome load = LOAD(settings, state.measurement, state.reader, state.file, platform, ask);
+      LoadOutcome load = kind->AnalyseDataSet(run);
       if (!load.read()) {
-        settings.LOADCANCELLED = true;
+        state.settings.LOADCANCELLED = true;
         return {std::move(load.refusal)};
       }
-      ++records.data_set;
-      EchoPlotNumbers(settings, window);
-      if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) ReadRC(settings);
-      VELOR(settings.OUTPUTLEVEL, settings, state.measurement, state.results, state.work, report,
-            platform, plotter, state.fit_options, records);
-      report_file.MarkWhole();
+      report.MarkWhole();
       if (platform.ShowMessageBox("Load another input data?", "VUVARA message", platform::kYesNo) !=
           platform::kYes) {
         break;
@@ -126,10 +35,10 @@ RunEnd DIVORI(ProgramState& state, platform::Platform& platform, std::int32_t fi
   } catch (...) {
     // A run stopped part-way leaves no half report behind: only the reports
     // of the data sets finished stay.
-    report_file.DiscardPart();
+    report.DiscardPart();
     throw;
   }
-  report_file.Close();
+  report.Close();
   return {};
 }
 

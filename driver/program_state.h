@@ -3,10 +3,11 @@
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
 #include "analysis/fit_options.h"
-#include "analysis/results_record.h"
+#include "analysis/results_observer.h"
+#include "driver/resonator_choice.h"
+#include "input/file_dialog.h"
 #include "input/measurement_set.h"
 #include "input/reader_state.h"
-#include "input/file_dialog.h"
 #include "input/run_settings.h"
 
 namespace velor {
@@ -22,8 +23,10 @@ struct ProgramState {
   ReaderState reader;
   AnalysisResults results;
   AnalysisWork work;
-  // Set by the front end before the run: the readings beyond the classic
-  // fit, and who is told of each result as it is complete (may be null).
+  // Set by the front end before the run: the resonator kind, the readings
+  // beyond the classic fit, and who is told of each result as it is
+  // complete (may be null).
+  ResonatorChoice resonator;
   FitOptions fit_options;
   ResultsObserver* results_observer = nullptr;
 };

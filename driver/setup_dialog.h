@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/platform.h"
 #include "input/run_settings.h"
+#include "platform/platform.h"
 
 namespace velor {
 

@@ -93,7 +93,8 @@ std::string Where(const std::string& path, std::int64_t line) {
 
 }  // namespace
 
-std::variant<S21SweepData, std::string> ReadS21Sweep(const std::string& path, bool use_s12) {
+namespace {
+std::variant<S21SweepData, std::string> ReadSweepText(const std::string& path, bool use_s12) {
   const Outcome<std::string> text = ReadMeasurementFileText(path);
   if (!text) {
     const Refusal& refusal = text.refusal();
@@ -186,6 +187,14 @@ std::variant<S21SweepData, std::string> ReadS21Sweep(const std::string& path, bo
   }
   if (sweep.f.empty()) return path + ": no data points";
   return sweep;
+}
+
+}  // namespace
+
+Outcome<S21SweepData> ReadS21Sweep(const std::string& path, bool use_s12) {
+  auto read = ReadSweepText(path, use_s12);
+  if (auto* why = std::get_if<std::string>(&read)) return Refusal{0, std::move(*why)};
+  return std::move(std::get<S21SweepData>(read));
 }
 
 }  // namespace velor

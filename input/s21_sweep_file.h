@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "text/outcome.h"
+
 namespace velor {
 
 // A transmission sweep in double precision: rising frequencies and S21 at
@@ -30,6 +32,6 @@ struct S21SweepData {
 // ("freq mag phase"; see column_heading.h). '!' starts a comment anywhere;
 // blanks, tabs and commas separate numbers.
 // The error is a sentence naming the file and, where there is one, the line.
-std::variant<S21SweepData, std::string> ReadS21Sweep(const std::string& path, bool use_s12);
+Outcome<S21SweepData> ReadS21Sweep(const std::string& path, bool use_s12);
 
 }  // namespace velor

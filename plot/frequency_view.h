@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/plot_window.h"
-#include "plot/port_trace.h"
+#include "analysis/port_trace.h"
 
 namespace velor {
 

@@ -126,7 +126,7 @@ ResultsFile::~ResultsFile() {
   }
 }
 
-void ResultsFile::PortAnalysed(const PortRecord& record) {
+void ResultsFile::PortAnalysed(const PortRecord& record, const TraceSource& /*trace*/) {
   const std::vector<Field> fields = FieldsOf(record);
   WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : JsonObject(fields));
 }
@@ -136,7 +136,7 @@ void ResultsFile::AveragesFormed(const AveragesRecord& record) {
   WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields) : JsonObject(fields));
 }
 
-void ResultsFile::S21Analysed(const S21Record& record) {
+void ResultsFile::S21Analysed(const S21Record& record, const TraceSource& /*trace*/) {
   const std::vector<Field> fields = FieldsOf(record);
   WriteRecord(format_ == ResultsFormat::kCsv ? CsvRow(fields, run_records_) : JsonObject(fields));
 }

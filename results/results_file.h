@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/results_record.h"
+#include "analysis/results_observer.h"
 #include "results/record_fields.h"
 #include "results/results_format.h"
 
@@ -46,13 +46,10 @@ class ResultsFile final : public ResultsObserver {
   ResultsFile& operator=(const ResultsFile&) = delete;
   ~ResultsFile() override;
 
-  void PortAnalysed(const PortRecord& record) override;
+  void PortAnalysed(const PortRecord& record, const TraceSource& trace) override;
   void AveragesFormed(const AveragesRecord& record) override;
   // A transmission or notch resonator, in a file made for those records.
-  void S21Analysed(const S21Record& record);
-  void S21Analysed(const S21Record& record, const S21SweepSpans& /*sweep*/) override {
-    S21Analysed(record);
-  }
+  void S21Analysed(const S21Record& record, const TraceSource& trace) override;
 
   // Finishes the file (the array's end where it was not yet written) and
   // closes it; throws FatalError when that fails. Harmless when closed.

@@ -18,8 +18,11 @@ namespace {
 
 class RecordingObserver final : public ResultsObserver {
  public:
-  void PortAnalysed(const PortRecord& record) override { ports.push_back(record); }
+  void PortAnalysed(const PortRecord& record, const TraceSource&) override {
+    ports.push_back(record);
+  }
   void AveragesFormed(const AveragesRecord& record) override { averages.push_back(record); }
+  void S21Analysed(const S21Record&, const TraceSource&) override {}
   std::vector<PortRecord> ports;
   std::vector<AveragesRecord> averages;
 };

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/headless_run.h"
@@ -88,22 +89,80 @@ TEST(S21Run, FitsEachKindToItsTruth) {
   }
 }
 
-TEST(S21Run, NamesAFileItCannotReadAndGoesOn) {
-  const CommandRun run = RunVelor(
+// A file the reader refuses ends the run as in a reflection run, unless
+// --on-read-error retry goes on with the next file.
+TEST(S21Run, AFileItCannotReadEndsTheRunOrIsPassedOver) {
+  const CommandRun stopped = RunVelor(
       {"--no-plots", "--resonance", "notch", Fixture("missing.txt"), Fixture("notch.txt")});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
-  EXPECT_NE(run.out.find("NOTCH RESONATOR"), std::string::npos);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_NE(stopped.err.find("cannot open"), std::string::npos) << stopped.err;
+  EXPECT_EQ(stopped.out.find("NOTCH RESONATOR"), std::string::npos);
+
+  const CommandRun retried = RunVelor({"--no-plots", "--on-read-error", "retry", "--resonance",
+                                       "notch", Fixture("missing.txt"), Fixture("notch.txt")});
+  EXPECT_NE(retried.out.find("missing.txt"), std::string::npos) << retried.out;
+  EXPECT_NE(retried.out.find("NOTCH RESONATOR"), std::string::npos);
+}
+
+// Options of the reflection fit are refused with an S21 kind, and the S21
+// option without one, rather than passed over.
+TEST(S21Run, RefusesOptionsTheKindHasNoUseFor) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--resonance", "notch", "--input-type", "zin"},
+       "--input-type has no use with --resonance notch"},
+      {{"--resonance", "notch", "--rc", "50"}, "--rc has no use"},
+      {{"--resonance", "transmission", "--two-port"}, "--two-port has no use"},
+      {{"--resonance", "notch", "--refine"}, "--refine has no use"},
+      {{"--resonance", "notch", "--fit-band", "3"}, "--fit-band has no use"},
+      {{"--resonance", "notch", "--report-file", "r.dat"}, "--report-file needs --report"},
+      {{"--transmission-parameter", "s12"}, "--transmission-parameter needs --resonance"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(Fixture("notch.txt"));
+    SCOPED_TRACE(args[2]);
+    const CommandRun run = RunVelor(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+  }
+}
+
+// The plots of an S21 run are checked against the files it reads, as a
+// reflection run's are: a measurement named like its first plot is refused
+// before anything is written.
+TEST(S21Run, APlotNeverReplacesAMeasurement) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velor-s21-clash";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  for (const auto& [plots, name] :
+       {std::pair{"smith", "plot-01.svg"}, std::pair{"frequency", "plot-01-frequency.svg"}}) {
+    SCOPED_TRACE(plots);
+    std::filesystem::copy_file(Fixture("notch.txt"), dir / name);
+    const CommandRun run = RunVelor({"--plot-dir", dir.string(), "--plots", plots, "--resonance",
+                                     "notch", (dir / name).string()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(read(dir / name), read(Fixture("notch.txt")));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // Each fitted file gets a plot of its own: the polar grid, the points and
-// the circle, and the report block's lines.
+// the circle, and the report block's lines; and its view against frequency.
 TEST(S21Run, DrawsEachFitInAPlotFile) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velor-s21-plots";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const CommandRun run = RunVelor({"--plot-dir", dir.string(), "--resonance", "notch",
-                                   Fixture("notch.txt"), Fixture("notch.txt")});
+  const CommandRun run =
+      RunVelor({"--plot-dir", dir.string(), "--plots", "smith,frequency", "--resonance", "notch",
+                Fixture("notch.txt"), Fixture("notch.txt")});
   EXPECT_EQ(run.status, 0) << run.err;
   for (const char* name : {"plot-01.svg", "plot-02.svg"}) {
     SCOPED_TRACE(name);
@@ -113,6 +172,13 @@ TEST(S21Run, DrawsEachFitInAPlotFile) {
     EXPECT_NE(svg.find("NOTCH RESONATOR"), std::string::npos);
     EXPECT_NE(svg.find("Qc_abs"), std::string::npos);
     EXPECT_NE(svg.find("<circle"), std::string::npos);  // the polar grid
+  }
+  // The view against frequency beside each chart.
+  for (const char* name : {"plot-01-frequency.svg", "plot-02-frequency.svg"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(dir / name);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svg.find("against frequency"), std::string::npos);
   }
   std::filesystem::remove_all(dir);
 }

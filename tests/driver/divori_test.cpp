@@ -183,13 +183,14 @@ TEST_F(DivoriTest, TwoPortDataSetsTakeTwoPlotNumbersEach) {
 // What the run's observer hears: which data set, port, file and plot.
 class RecordList final : public ResultsObserver {
  public:
-  void PortAnalysed(const PortRecord& r) override {
+  void PortAnalysed(const PortRecord& r, const TraceSource&) override {
     seen.push_back(std::to_string(r.data_set) + " port " + std::to_string(r.port) + " " + r.file +
                    " plot " + std::to_string(r.plot_number));
   }
   void AveragesFormed(const AveragesRecord& r) override {
     seen.push_back(std::to_string(r.data_set) + " averages " + r.file);
   }
+  void S21Analysed(const S21Record&, const TraceSource&) override {}
   std::vector<std::string> seen;
 };
 

@@ -52,9 +52,9 @@ TEST_F(ResultsFileTest, AJsonArrayIsWholeAfterEveryRecord) {
   auto file = ResultsFile::Create(Path("r.json"), ResultsFormat::kJson, error);
   ASSERT_TRUE(file) << error;
   EXPECT_EQ(nlohmann::json::parse(Read(Path("r.json"))), nlohmann::json::array());
-  file->PortAnalysed(Port(1, 1));
+  file->PortAnalysed(Port(1, 1), {});
   EXPECT_EQ(nlohmann::json::parse(Read(Path("r.json"))).size(), 1U);
-  file->PortAnalysed(Port(1, 2));
+  file->PortAnalysed(Port(1, 2), {});
   file->AveragesFormed(AveragesRecord{});
   // Not closed: a run stopped here leaves a whole array.
   const nlohmann::json records = nlohmann::json::parse(Read(Path("r.json")));
@@ -72,8 +72,8 @@ TEST_F(ResultsFileTest, CsvAndJsonLinesGrowByOneLinePerRecord) {
   ASSERT_TRUE(csv && lines) << error;
   EXPECT_EQ(Read(Path("r.csv")).find("record,data_set,"), 0U);
   EXPECT_EQ(Read(Path("r.jsonl")), "");
-  csv->PortAnalysed(Port(1, 1));
-  lines->PortAnalysed(Port(1, 1));
+  csv->PortAnalysed(Port(1, 1), {});
+  lines->PortAnalysed(Port(1, 1), {});
   const std::string csv_text = Read(Path("r.csv"));
   EXPECT_EQ(csv_text.substr(csv_text.find("\r\n") + 2, 9), "port,1,1,");
   EXPECT_EQ(csv_text.back(), '\n');
@@ -91,7 +91,7 @@ TEST_F(ResultsFileTest, AFileThatCannotBeMadeOrWrittenSaysSo) {
   auto full = ResultsFile::Create("/dev/full", ResultsFormat::kJsonLines, error);
   ASSERT_TRUE(full) << error;
   try {
-    full->PortAnalysed(Port(1, 1));
+    full->PortAnalysed(Port(1, 1), {});
     ADD_FAILURE() << "a write to a full device went unnoticed";
   } catch (const FatalError& e) {
     EXPECT_EQ(std::string(e.what()),
@@ -118,7 +118,7 @@ TEST_F(ResultsFileTest, AShortWriteCutsTheFileBackToTheLastWholeRecord) {
     std::string error;
     auto file = ResultsFile::Create(Path(c.name), c.format, error);
     ASSERT_TRUE(file) << error;
-    file->PortAnalysed(Port(1, 1));
+    file->PortAnalysed(Port(1, 1), {});
     const std::string one = Read(Path(c.name));
     // Room for a part of the next record only.
     struct rlimit limit = old_limit;
@@ -126,7 +126,7 @@ TEST_F(ResultsFileTest, AShortWriteCutsTheFileBackToTheLastWholeRecord) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string stop;
     try {
-      file->PortAnalysed(Port(1, 2));
+      file->PortAnalysed(Port(1, 2), {});
     } catch (const FatalError& e) {
       stop = e.what();
     }
@@ -149,7 +149,7 @@ TEST_F(ResultsFileTest, ALongRecordIsWrittenWhole) {
   ASSERT_TRUE(file) << error;
   PortRecord long_one = Port(1, 1);
   long_one.file = "/" + std::string(100000, 'd') + "/a.s1p";
-  file->PortAnalysed(long_one);
+  file->PortAnalysed(long_one, {});
   const nlohmann::json records = nlohmann::json::parse(Read(Path("r.json")));
   EXPECT_EQ(records.at(0)["file"], long_one.file);
 }
@@ -160,7 +160,7 @@ TEST_F(ResultsFileTest, AFileRemovedDuringTheRunStopsIt) {
   ASSERT_TRUE(file) << error;
   fs::remove(Path("r.csv"));
   try {
-    file->PortAnalysed(Port(1, 1));
+    file->PortAnalysed(Port(1, 1), {});
     ADD_FAILURE() << "a record written into a removed file went unnoticed";
   } catch (const FatalError& e) {
     EXPECT_EQ(std::string(e.what()), "cannot write the results file " + Path("r.csv") +
@@ -189,8 +189,8 @@ TEST_F(ResultsFileTest, AStreamGetsTheArraysEndWhenItCloses) {
   std::string error;
   auto file = ResultsFile::OnStream(out, "standard output", ResultsFormat::kJson, error);
   ASSERT_TRUE(file) << error;
-  file->PortAnalysed(Port(1, 1));
-  file->PortAnalysed(Port(1, 2));
+  file->PortAnalysed(Port(1, 1), {});
+  file->PortAnalysed(Port(1, 2), {});
   file->Close();
   EXPECT_EQ(nlohmann::json::parse(out.str()).size(), 2U);
 }

@@ -1,4 +1,4 @@
-#include "plot/port_trace.h"
+#include "analysis/port_trace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,16 +1,18 @@
-// The run of the S21 kinds that the command and the desktop share: files
-// asked for, records handed on, the report file kept whole per file.
+// The transmission and notch kinds in the run loop that every kind shares:
+// files asked for, records handed on, the report file kept whole per file.
 
-#include "driver/s21_run.h"
+#include "driver/s21_kind.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "driver/divori.h"
 #include "s21/s21_record.h"
 #include "support/scripted_platform.h"
 #include "text/fatal_error.h"
@@ -33,14 +35,14 @@ std::string ReadAll(const fs::path& path) {
 class Records final : public ResultsObserver {
  public:
   explicit Records(int fail_at = 0) : fail_at_(fail_at) {}
-  void PortAnalysed(const PortRecord&) override {}
+  void PortAnalysed(const PortRecord&, const TraceSource&) override {}
   void AveragesFormed(const AveragesRecord&) override {}
-  void S21Analysed(const S21Record& record, const S21SweepSpans& sweep) override {
+  void S21Analysed(const S21Record& record, const TraceSource& trace) override {
     if (static_cast<int>(records.size()) + 1 == fail_at_) {
       throw FatalError("Cannot write the results file r.csv: No space left on device");
     }
     records.push_back(record);
-    points.push_back(sweep.f.size());
+    points.push_back(trace().frequency.size());
   }
   std::vector<S21Record> records;
   std::vector<std::size_t> points;
@@ -49,50 +51,43 @@ class Records final : public ResultsObserver {
   int fail_at_;
 };
 
-class S21RunTest : public ::testing::Test {
+class S21KindTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("velor-s21-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ("velor-s21-kind-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+    state_ = std::make_unique<ProgramState>();
+    state_->resonator.kind = ResonanceKind::kNotch;
+    state_->resonator.report_file = (dir_ / "OUT.DAT").string();
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  S21RunSettings Settings(bool report) const {
-    S21RunSettings settings;
-    settings.kind = ResonanceKind::kNotch;
-    settings.report = report;
-    settings.report_file = (dir_ / "OUT.DAT").string();
-    settings.first_plot = 10;
-    return settings;
-  }
-
   fs::path dir_;
+  std::unique_ptr<ProgramState> state_;
 };
 
-// The interactive run asks for S21 files, names a file it cannot read in the
-// text window and goes on, and stops at No; each fitted file gets the next
-// plot window, its record and its block in the report, in CR LF.
-TEST_F(S21RunTest, AsksForFilesAndReportsEachFitted) {
+// The run asks for S21 files; a file it cannot read is named in the text
+// window and read again from the next choice (Retry); it stops at No. Each
+// fitted file gets the next plot window, its record and its block in the
+// report, in CR LF.
+TEST_F(S21KindTest, AsksForFilesAndReportsEachFitted) {
   testing::ScriptedPlatform platform;
   platform.file_answers = {Fixture("notch.txt"), Fixture("missing.txt"), Fixture("notch.txt")};
-  platform.message_box_answers = {platform::kYes, platform::kYes, platform::kNo};
+  platform.message_box_answers = {platform::kYes, platform::kRetry, platform::kNo};
   Records records;
-  {
-    S21Run run(Settings(true), platform, &records);
-    RunS21Files(run, platform);
-    EXPECT_EQ(run.last_plot(), 11);
-    run.Finish();
-  }
+  state_->results_observer = &records;
+  const RunEnd end = DIVORI(*state_, platform, 10);
+  EXPECT_FALSE(end.refusal);
   ASSERT_EQ(platform.file_requests.size(), 3u);
   EXPECT_EQ(platform.file_requests[0].filter_pattern, "*.s2p *.txt *.dat *.csv");
   EXPECT_TRUE(platform.file_requests[0].file_must_exist);
   EXPECT_EQ(platform.file_requests[1].proposed_name, Fixture("notch.txt"));
   ASSERT_EQ(records.records.size(), 2u);
   EXPECT_EQ(records.records[0].data_set, 1);
-  EXPECT_EQ(records.records[1].data_set, 3);
+  EXPECT_EQ(records.records[1].data_set, 2);
   EXPECT_EQ(records.records[0].plot_number, 10);
   EXPECT_EQ(records.records[1].plot_number, 11);
   EXPECT_EQ(records.points[0], 201u);
@@ -118,43 +113,55 @@ TEST_F(S21RunTest, AsksForFilesAndReportsEachFitted) {
   }
 }
 
+// Giving up on a file the reader refused ends the run at it, as for the
+// classic kind; the files finished before keep their records.
+TEST_F(S21KindTest, GivingUpOnARefusedFileEndsTheRun) {
+  testing::ScriptedPlatform platform;
+  platform.file_answers = {Fixture("notch.txt"), Fixture("missing.txt")};
+  platform.message_box_answers = {platform::kYes, platform::kAbort};
+  Records records;
+  state_->results_observer = &records;
+  const RunEnd end = DIVORI(*state_, platform);
+  ASSERT_TRUE(end.refusal);
+  EXPECT_EQ(end.refusal->path, Fixture("missing.txt"));
+  EXPECT_EQ(records.records.size(), 1u);
+}
+
 // A run stopped part-way keeps the reports of the files finished and drops
 // the part of the file it stopped at; a run that finished nothing leaves no
 // report behind.
-TEST_F(S21RunTest, AStoppedRunKeepsOnlyTheFilesFinished) {
+TEST_F(S21KindTest, AStoppedRunKeepsOnlyTheFilesFinished) {
   testing::ScriptedPlatform platform;
+  platform.file_answers = {Fixture("notch.txt"), Fixture("notch.txt")};
+  platform.message_box_answers = {platform::kYes};
   Records fails_second(2);
-  {
-    S21Run run(Settings(true), platform, &fails_second);
-    run.AnalyseFile(Fixture("notch.txt"));
-    const std::string whole = ReadAll(dir_ / "OUT.DAT");
-    EXPECT_NE(whole.find("NOTCH RESONATOR"), std::string::npos);
-    EXPECT_THROW(run.AnalyseFile(Fixture("notch.txt")), FatalError);
-    EXPECT_EQ(ReadAll(dir_ / "OUT.DAT"), whole);
-  }
+  state_->results_observer = &fails_second;
+  EXPECT_THROW(DIVORI(*state_, platform), FatalError);
+  const std::string whole = ReadAll(dir_ / "OUT.DAT");
+  EXPECT_EQ(whole.find("NOTCH RESONATOR"), whole.rfind("NOTCH RESONATOR"));
+  EXPECT_NE(whole.find("NOTCH RESONATOR"), std::string::npos);
+
+  fs::remove(dir_ / "OUT.DAT");
+  platform.file_answers = {Fixture("notch.txt")};
   Records fails_first(1);
-  {
-    S21Run run(Settings(true), platform, &fails_first);
-    EXPECT_THROW(run.AnalyseFile(Fixture("notch.txt")), FatalError);
-  }
+  state_->results_observer = &fails_first;
+  EXPECT_THROW(DIVORI(*state_, platform), FatalError);
   EXPECT_FALSE(fs::exists(dir_ / "OUT.DAT"));
 }
 
 // A blank report name is asked of the user; refusing ends the run before
 // any file is read.
-TEST_F(S21RunTest, ABlankReportNameIsAskedFor) {
+TEST_F(S21KindTest, ABlankReportNameIsAskedFor) {
   testing::ScriptedPlatform platform;
-  S21RunSettings settings = Settings(true);
-  settings.report_file.clear();
+  state_->resonator.report_file = " ";
   platform.report_file_answers = {(dir_ / "asked.dat").string()};
-  {
-    S21Run run(settings, platform, nullptr);
-    run.AnalyseFile(Fixture("notch.txt"));
-    run.Finish();
-  }
+  platform.file_answers = {Fixture("notch.txt")};
+  platform.message_box_answers = {platform::kNo};
+  DIVORI(*state_, platform);
   EXPECT_NE(ReadAll(dir_ / "asked.dat").find("NOTCH RESONATOR"), std::string::npos);
   platform.report_file_answers = {std::nullopt};
-  EXPECT_THROW({ S21Run refused(settings, platform, nullptr); }, FatalError);
+  platform.file_answers = {Fixture("notch.txt")};
+  EXPECT_THROW(DIVORI(*state_, platform), FatalError);
 }
 
 }  // namespace

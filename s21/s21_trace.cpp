@@ -1,4 +1,4 @@
-#include "plot/s21_trace.h"
+#include "s21/s21_trace.h"
 
 #include <algorithm>
 #include <cmath>

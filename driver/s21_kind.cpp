@@ -1,0 +1,122 @@
+#include "driver/s21_kind.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "driver/read_error_box.h"
+#include "driver/report_opening.h"
+#include "input/s21_sweep_file.h"
+#include "plot/s21_circle_plot.h"
+#include "s21/s21_record.h"
+#include "s21/s21_report.h"
+#include "s21/s21_trace.h"
+#include "text/free_form.h"
+
+namespace velor {
+
+namespace {
+
+class S21Kind final : public ResonatorKind {
+ public:
+  explicit S21Kind(ResonatorChoice choice) : choice_(std::move(choice)) {}
+
+  std::int32_t FirstPlot() const override { return 1; }
+
+  bool Begin(RunContext& run, std::int32_t first_plot) override {
+    run.platform.WriteTextLine("Resonator = " + std::string(ResonanceKindName(choice_.kind)) +
+                               (choice_.use_s12 ? ", S12 of two-port files" : ""));
+    if (!choice_.report_file.empty()) OpenReportFile(choice_.report_file, run.report, run.platform);
+    next_plot_ = first_plot;
+    return true;
+  }
+
+  LoadOutcome AnalyseDataSet(RunContext& run) override {
+    LoadOutcome load;
+    std::optional<S21SweepData> sweep;
+    std::string path;
+    while (!sweep) {
+      const std::optional<std::string> chosen = run.platform.OpenFileDialog(request_);
+      if (!chosen || chosen->empty()) {
+        platform::TextWindowSink window(run.platform);
+        text::WriteFreeForm(window, {std::string_view("file loading was cancelled")});
+        load.end = LoadEnd::kCancelled;
+        return load;
+      }
+      path = *chosen;
+      request_.proposed_name = path;
+      Outcome<S21SweepData> read = ReadS21Sweep(path, choice_.use_s12);
+      if (read) {
+        sweep = std::move(*read);
+        break;
+      }
+      // No file name was echoed before: the refusal names the file by its path.
+      load.refusal = FileRefusal::Of(path, read.refusal(), FileRefusal::Kind::kUnreadable);
+      if (AskAfterRefusal(*load.refusal, run.platform) == AfterRefusal::kGiveUp) {
+        load.end = LoadEnd::kRefused;
+        return load;
+      }
+    }
+    ++run.records.data_set;
+    Analyse(run, path, *sweep);
+    return load;
+  }
+
+ private:
+  void Analyse(RunContext& run, const std::string& path, const S21SweepData& sweep) {
+    const S21SweepSpans spans{sweep.f, sweep.s21, sweep.s11, sweep.s22};
+    S21Record record = AnalyseS21Sweep(choice_.kind, spans);
+    record.data_set = run.records.data_set;
+    record.file = AbsolutePath(path);
+    record.frequency_unit = sweep.frequency_unit;
+    // The block as the chart shows it (which breaks lines to its own column),
+    // and as the text window and the report take it, warnings broken to their
+    // width.
+    std::vector<std::string> lines;
+    std::vector<std::string> text_lines;
+    if (!record.fit) {
+      lines = S21FailureLines(record.fit_failure, path);
+      text_lines = lines;
+    } else {
+      lines = S21ReportLines(*record.fit, path, sweep.frequency_unit, sweep.reading_note);
+      text_lines = lines;
+      for (const std::string& warning : record.warnings) {
+        lines.push_back(warning);
+        for (std::string& part : S21WarningLines(warning)) text_lines.push_back(std::move(part));
+      }
+    }
+    for (const std::string& text : text_lines) run.platform.WriteTextLine(text);
+    if (run.report.is_open()) {
+      for (const std::string& text : text_lines) run.report.WriteLine(text);
+    }
+    if (record.fit) {
+      record.plot_number = next_plot_++;
+      DrawS21Circle(run.platform, record.plot_number, *record.fit, sweep.f, sweep.s21, lines);
+    }
+    if (run.records.observer != nullptr) {
+      run.records.observer->S21Analysed(record, [&] { return S21TraceOf(record, spans); });
+    }
+  }
+
+  ResonatorChoice choice_;
+  platform::OpenFileRequest request_ = S21FileRequest();
+  std::int32_t next_plot_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<ResonatorKind> MakeS21Kind(const ResonatorChoice& choice) {
+  return std::make_unique<S21Kind>(choice);
+}
+
+platform::OpenFileRequest S21FileRequest() {
+  platform::OpenFileRequest request;
+  request.filter_name = "S21 sweeps";
+  request.filter_pattern = "*.s2p *.txt *.dat *.csv";
+  request.title = "S21 file";
+  request.file_must_exist = true;
+  return request;
+}
+
+}  // namespace velor
