@@ -4,21 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <complex>
-#include <cstdio>
 
 #include "analysis/refined_fit.h"
+#include "text/c_number_text.h"
 
 namespace velor {
 namespace {
 
 using Cx = std::complex<double>;
-
-// Four significant digits: "0.01234", "1.234E+05".
-std::string Short(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4G", value);
-  return text;
-}
 
 PortWarning VerdictWarning(const std::string& reading, const std::string& what) {
   const std::string text = "WARNING (" + reading + "): " + what;
@@ -70,15 +63,16 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
 
   if (FL < in.sweep_low || FL > in.sweep_high) {
     warnings.push_back(VerdictWarning(
-        in.reading, "THE RESONANCE (FL = " + Short(FL) + ") LIES OUTSIDE THE SWEEP (" +
-                        Short(in.sweep_low) + " TO " + Short(in.sweep_high) +
+        in.reading, "THE RESONANCE (FL = " + text::GeneralText(FL, 4) +
+                        ") LIES OUTSIDE THE SWEEP (" + text::GeneralText(in.sweep_low, 4) + " TO " +
+                        text::GeneralText(in.sweep_high, 4) +
                         "): RESULTS NOT RELIABLE. MEASURE A WIDER SWEEP ABOUT THE RESONANCE"));
   } else if (in.read.parameters == 6 && in.reading.find("REFINED") == std::string::npos &&
              (FL - in.sweep_low < half_width || in.sweep_high - FL < half_width)) {
     // The classic fit's weights read a resonance at the sweep's edge low; the
     // refined fit's own uncertainty says what such a sweep costs it.
     warnings.push_back(VerdictWarning(
-        in.reading, "THE RESONANCE (FL = " + Short(FL) +
+        in.reading, "THE RESONANCE (FL = " + text::GeneralText(FL, 4) +
                         ") LIES WITHIN HALF A BANDWIDTH OF THE SWEEP'S EDGE: RESULTS NOT "
                         "RELIABLE. MEASURE A WIDER SWEEP CENTRED ON THE RESONANCE"));
   }
@@ -97,8 +91,9 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
   const double residual = RmsResidual(in);
   if (residual > kResidualFloor && residual > kResidualToNoiseLimit * noise) {
     warnings.push_back(VerdictWarning(
-        in.reading, "THE RESIDUALS (" + Short(residual) + ") ARE " + Short(residual / noise) +
-                        " TIMES THE NOISE (" + Short(noise) +
+        in.reading, "THE RESIDUALS (" + text::GeneralText(residual, 4) + ") ARE " +
+                        text::GeneralText(residual / noise, 4) + " TIMES THE NOISE (" +
+                        text::GeneralText(noise, 4) +
                         "): THE MODEL DOES NOT FIT (AN UNCORRECTED LINE LENGTH, A SECOND "
                         "RESONANCE OR A BACKGROUND?). TRY --line-length, OR --fit-band"));
   }
@@ -110,9 +105,10 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
   if (in.read.parameters == 6 && in.reading.find("REFINED") == std::string::npos &&
       classic_bias > kLargestRelativeSigma) {
     warnings.push_back(VerdictWarning(
-        in.reading, "AT THIS NOISE (" + Short(noise) + ") ON A Q CIRCLE OF DIAMETER " +
-                        Short(diameter) + " THE CLASSIC FIT READS QL AND Q0 LOW BY ABOUT " +
-                        Short(100.0 * classic_bias) + " %. USE --refine"));
+        in.reading, "AT THIS NOISE (" + text::GeneralText(noise, 4) +
+                        ") ON A Q CIRCLE OF DIAMETER " + text::GeneralText(diameter, 4) +
+                        " THE CLASSIC FIT READS QL AND Q0 LOW BY ABOUT " +
+                        text::GeneralText(100.0 * classic_bias, 4) + " %. USE --refine"));
   }
 
   if (noise > 0.0) {
@@ -127,9 +123,11 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
       const double rQ0 = s.Q0 / std::abs(values.Q0);
       if (rQL > kLargestRelativeSigma || rQ0 > kLargestRelativeSigma) {
         warnings.push_back(VerdictWarning(
-            in.reading, "THE Q CIRCLE (DIAMETER " + Short(std::abs(in.read.model.B)) +
-                            ") IS SMALL FOR THE NOISE (" + Short(noise) + "): QL UNCERTAIN BY " +
-                            Short(100.0 * rQL) + " %, Q0 BY " + Short(100.0 * rQ0) +
+            in.reading, "THE Q CIRCLE (DIAMETER " +
+                            text::GeneralText(std::abs(in.read.model.B), 4) +
+                            ") IS SMALL FOR THE NOISE (" + text::GeneralText(noise, 4) +
+                            "): QL UNCERTAIN BY " + text::GeneralText(100.0 * rQL, 4) +
+                            " %, Q0 BY " + text::GeneralText(100.0 * rQ0, 4) +
                             " %. AVERAGE MORE SWEEPS, OR MEASURE MORE POINTS ACROSS THE "
                             "RESONANCE"));
       }

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <numbers>
 #include <string_view>
 
 #include "platform/display_text.h"
 #include "platform/font_metrics.h"
+#include "text/c_number_text.h"
 
 namespace velor {
 namespace {
@@ -135,10 +135,8 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
   platform.LoadFontList();
   platform.PickFont(h >= 700 ? "t'arial'h14" : "t'arial'h10");
   for (double radius = ring_step; radius < r; radius += ring_step) {
-    char label[32];
-    std::snprintf(label, sizeof label, "%g", radius);
     platform.MovePen(0.01 * r, radius);
-    platform.DrawTextAt(label);
+    platform.DrawTextAt(text::GeneralText(radius, 6));
   }
 
   // The measured points, as small filled dots (colours are 0xBBGGRR): a

@@ -1,6 +1,6 @@
 #include "s21/s21_report.h"
 
-#include <cstdio>
+#include "text/c_number_text.h"
 
 namespace velor {
 namespace {
@@ -10,11 +10,12 @@ std::string Heading(ResonanceKind kind) {
                                        : " TRANSMISSION RESONATOR (S21 THROUGH THE RESONATOR)";
 }
 
-std::string Line(const char* name, Estimate e, const std::string& unit) {
-  char text[128];
-  std::snprintf(text, sizeof text, " %-8s= %16.9E  +- %10.3E  %s", name, e.value, e.sigma,
-                unit.c_str());
-  std::string line = text;
+// " QL      =   5.000000000E+03  +-  1.234E+01  unit"
+std::string Line(std::string_view name, Estimate e, const std::string& unit) {
+  std::string line = " " + std::string(name);
+  if (name.size() < 8) line.append(8 - name.size(), ' ');
+  line += "= " + text::RightAligned(text::ScientificText(e.value, 9), 16) + "  +- " +
+          text::RightAligned(text::ScientificText(e.sigma, 3), 10) + "  " + unit;
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
 }
@@ -62,9 +63,8 @@ std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& fi
   }
   lines.push_back(Line("PHASE", fit.phase, "RAD"));
   lines.push_back(Line("DELAY", fit.delay, t_unit));
-  char residual[64];
-  std::snprintf(residual, sizeof residual, " RMS RESIDUAL = %10.3E", fit.residual);
-  lines.emplace_back(residual);
+  lines.push_back(" RMS RESIDUAL = " +
+                  text::RightAligned(text::ScientificText(fit.residual, 3), 10));
   return lines;
 }
 

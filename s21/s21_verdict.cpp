@@ -1,21 +1,12 @@
 #include "s21/s21_verdict.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "analysis/verdict.h"
+#include "text/c_number_text.h"
 
 namespace velor {
-namespace {
-
-// Four significant digits: "0.01234", "1.234E+05".
-std::string Short(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4G", value);
-  return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f,
                                     std::span<const ComplexD> s21) {
@@ -29,8 +20,8 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
   };
 
   if (fl < f.front() || fl > f.back()) {
-    warn("THE RESONANCE (FL = " + Short(fl) + ") LIES OUTSIDE THE SWEEP (" + Short(f.front()) +
-         " TO " + Short(f.back()) +
+    warn("THE RESONANCE (FL = " + text::GeneralText(fl, 4) + ") LIES OUTSIDE THE SWEEP (" +
+         text::GeneralText(f.front(), 4) + " TO " + text::GeneralText(f.back(), 4) +
          "): RESULTS NOT RELIABLE. MEASURE A WIDER SWEEP ABOUT THE RESONANCE");
   }
   const double half_width = fl / (2.0 * ql);
@@ -45,8 +36,9 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
   const double noise = NoiseLevel(f, s21);
   if (fit.residual > kResidualFloor * fit.amplitude.value &&
       fit.residual > kResidualToNoiseLimit * noise) {
-    warn("THE RESIDUALS (" + Short(fit.residual) + ") ARE " + Short(fit.residual / noise) +
-         " TIMES THE NOISE (" + Short(noise) +
+    warn("THE RESIDUALS (" + text::GeneralText(fit.residual, 4) + ") ARE " +
+         text::GeneralText(fit.residual / noise, 4) + " TIMES THE NOISE (" +
+         text::GeneralText(noise, 4) +
          "): THE MODEL DOES NOT FIT (A BACKGROUND THAT IS NOT FLAT, A SECOND RESONANCE, A "
          "RESONANCE THAT MOVED DURING THE SWEEP?)");
   }
@@ -54,7 +46,7 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
   const double qi = fit.internal_q.value;
   if (!(qi > 0.0)) {
     warn(
-        "Qi (" + Short(qi) +
+        "Qi (" + text::GeneralText(qi, 4) +
         ") IS NOT POSITIVE: THE CIRCLE IS LARGER THAN THE RESONATOR'S COUPLING ALLOWS (A "
         "REFLECTION READ AS " +
         (fit.kind == ResonanceKind::kNotch ? std::string("A NOTCH") : std::string("TRANSMISSION")) +
@@ -63,8 +55,9 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
     const double r_ql = fit.loaded_q.sigma / ql;
     const double r_qi = fit.internal_q.sigma / qi;
     if (r_ql > kLargestRelativeSigma || r_qi > kLargestRelativeSigma) {
-      warn("THE RESONANCE CIRCLE IS SMALL FOR THE NOISE (" + Short(fit.residual) +
-           "): QL UNCERTAIN BY " + Short(100.0 * r_ql) + " %, Qi BY " + Short(100.0 * r_qi) +
+      warn("THE RESONANCE CIRCLE IS SMALL FOR THE NOISE (" + text::GeneralText(fit.residual, 4) +
+           "): QL UNCERTAIN BY " + text::GeneralText(100.0 * r_ql, 4) + " %, Qi BY " +
+           text::GeneralText(100.0 * r_qi, 4) +
            " %. AVERAGE MORE SWEEPS, OR MEASURE MORE POINTS ACROSS THE RESONANCE");
     }
   }
