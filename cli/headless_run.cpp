@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "cli/command_line.h"
 #include "cli/command_line_paths.h"
 #include "cli/file_clashes.h"
+#include "cli/fit_tally.h"
 #include "cli/frequency_plots.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
@@ -31,20 +34,34 @@ int UsageError(std::ostream& err, std::string_view reason) {
   return 2;
 }
 
-// The report file, when another run holds it: checked before the results
-// file is created, so a refused run cuts nothing. The report itself is
-// locked when the run opens it.
-std::string ReportHeldByAnotherRun(const CommandLine& line) {
+// Why the report file cannot be created, when that is plain before the run:
+// another run holds it, or the file or its folder may not be written.
+// Checked before the results file is created, so a refused run cuts
+// nothing. The report itself is locked when the run opens it.
+std::string ReportCannotBeCreated(const CommandLine& line) {
   const FixedText<32> field(line.report_file);
   const std::string name(field.trimmed());
   if (name.empty()) return {};
+  const std::string cannot = "Cannot create the report file " + name + ": ";
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd < 0) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    if (errno == ENOENT && ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) {
+      return cannot + std::strerror(errno);
+    }
+    return {};
+  }
+  struct stat status {};
+  const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+  const bool held = !folder && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
-  if (!held) return {};
-  return "Cannot create the report file " + name +
-         ": another run is writing it (wait for that run to end, or name another report file)";
+  if (folder) return cannot + std::strerror(EISDIR);
+  if (held) {
+    return cannot +
+           "another run is writing it (wait for that run to end, or name another report file)";
+  }
+  if (::access(name.c_str(), W_OK) != 0) return cannot + std::strerror(errno);
+  return {};
 }
 
 int RunCommand(std::span<const std::string_view> args, const char* source_date_epoch,
@@ -79,7 +96,7 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
   }
   // Nothing is created or cut before every check has passed and no other
   // run holds a file this one writes.
-  if (std::string held = ReportHeldByAnotherRun(line); !held.empty()) {
+  if (std::string held = ReportCannotBeCreated(line); !held.empty()) {
     err << "velor: " << held << '\n';
     return 1;
   }
@@ -115,6 +132,8 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
                                               line.config.window_height, state->results_observer);
     state->results_observer = frequency_plots.get();
   }
+  FitTally tally(state->results_observer);
+  state->results_observer = &tally;
   // With the records on standard output, the text window moves to standard
   // error.
   std::ostream& text_window = results_out ? err : out;
@@ -156,6 +175,13 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
         << (port > 0 ? "port " + std::to_string(port) + " has" : std::string("a port has"))
         << " no file, so the data set was cancelled\n";
     status = kStatusFilesRanOut;
+  }
+  if (tally.not_fitted() > 0 && status == 0 && !end.refusal) {
+    // A resonator without results is no success, though the run went on.
+    const int total = tally.fitted() + tally.not_fitted();
+    fail(std::to_string(tally.not_fitted()) + " of " + std::to_string(total) +
+         (total == 1 ? " resonator" : " resonators") +
+         " could not be fitted: the text window says why");
   }
   if (end.refusal) {
     // The file, the line and the reason on a line of their own.
