@@ -177,11 +177,10 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
     status = kStatusFilesRanOut;
   }
   if (tally.not_fitted() > 0 && status == 0 && !end.refusal) {
-    // A resonator without results is no success, though the run went on.
-    const int total = tally.fitted() + tally.not_fitted();
-    fail(std::to_string(tally.not_fitted()) + " of " + std::to_string(total) +
-         (total == 1 ? " resonator" : " resonators") +
-         " could not be fitted: the text window says why");
+    // A fit without results is no success, though the run went on.
+    fail(std::to_string(tally.not_fitted()) + " of " +
+         std::to_string(tally.fitted() + tally.not_fitted()) +
+         " fits failed: the text window says why");
   }
   if (end.refusal) {
     // The file, the line and the reason on a line of their own.
