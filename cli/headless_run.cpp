@@ -106,23 +106,19 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
   const bool results_out = line.results_file == kResultsToStandardOutput;
   std::unique_ptr<results::ResultsFile> results_file;
   if (!line.results_file.empty()) {
-    std::string error;
     const auto records =
         line.resonator.s21() ? results::RunRecords::kS21 : results::RunRecords::kReflection;
-    if (!results_out) {
-      results_file =
-          results::ResultsFile::Create(line.results_file, line.results_format, error, records);
-    } else if (streams.out >= 0) {
-      results_file = results::ResultsFile::OnDescriptor(streams.out, "on standard output",
-                                                        line.results_format, error, records);
-    } else {
-      results_file = results::ResultsFile::OnStream(out, "on standard output", line.results_format,
-                                                    error, records);
-    }
-    if (!results_file) {
-      err << "velor: " << error << '\n';
+    auto opened =
+        !results_out ? results::ResultsFile::Create(line.results_file, line.results_format, records)
+        : streams.out >= 0 ? results::ResultsFile::OnDescriptor(streams.out, "on standard output",
+                                                                line.results_format, records)
+                           : results::ResultsFile::OnStream(out, "on standard output",
+                                                            line.results_format, records);
+    if (!opened) {
+      err << "velor: " << opened.refusal().reason << '\n';
       return 1;
     }
+    results_file = std::move(*opened);
     state->results_observer = results_file.get();
   }
   std::unique_ptr<FrequencyPlotWriter> frequency_plots;

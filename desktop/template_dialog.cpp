@@ -235,9 +235,8 @@ void TemplateDialog::accept() {
   }
   if (template_.id == platform::kSetupDialogId && impedance != nullptr && impedance->isEnabled() &&
       (type == 2 || type == 3)) {
-    if (const std::optional<std::string> refusal =
-            ImpedanceRefusal(impedance->text().toStdString())) {
-      QMessageBox::warning(this, windowTitle(), QString::fromStdString(*refusal));
+    if (const Outcome<float> typed = TypedImpedance(impedance->text().toStdString()); !typed) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(typed.refusal().reason));
       impedance->setFocus();
       impedance->selectAll();
       return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "text/free_form.h"
 #include "text/free_form_number.h"
@@ -9,7 +10,7 @@
 
 namespace velor {
 
-std::optional<std::string> ImpedanceRefusal(std::string_view typed) {
+Outcome<float> TypedImpedance(std::string_view typed) {
   std::string_view shown = typed;
   shown.remove_prefix(std::min(shown.find_first_not_of(" \t"), shown.size()));
   shown = shown.substr(0, shown.find_last_not_of(" \t") + 1);
@@ -24,12 +25,12 @@ std::optional<std::string> ImpedanceRefusal(std::string_view typed) {
     const std::string_view first = shown.substr(0, shown.find_first_of(" \t,/"));
     float ignored = 0.0F;
     if (text::ParseFreeFormNumber(first, ignored) == text::NumberResult::kOverflow) {
-      return out_of_range;
+      return Refusal{0, out_of_range};
     }
-    return named + " is not a number.";
+    return Refusal{0, named + " is not a number."};
   }
-  if (!std::isfinite(value) || !(value > 0.0F)) return out_of_range;
-  return std::nullopt;
+  if (!std::isfinite(value) || !(value > 0.0F)) return Refusal{0, out_of_range};
+  return value;
 }
 
 }  // namespace velor

@@ -46,48 +46,43 @@ int WriteAll(int fd, std::string_view text, long long offset) {
 
 }  // namespace
 
-std::unique_ptr<ResultsFile> ResultsFile::Create(const std::string& path, ResultsFormat format,
-                                                 std::string& error, RunRecords records) {
+Outcome<std::unique_ptr<ResultsFile>> ResultsFile::Create(const std::string& path,
+                                                          ResultsFormat format,
+                                                          RunRecords records) {
   errno = 0;
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = "cannot create the results file " + path + ": " + SystemReason(errno);
-    return nullptr;
-  }
+  if (fd < 0)
+    return Refusal{0, "cannot create the results file " + path + ": " + SystemReason(errno)};
   // Locked before it is emptied: the run that holds it keeps its records.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);
-    error = "cannot create the results file " + path +
-            ": another run is writing it (wait for that run to end, or name another results "
-            "file)";
-    return nullptr;
+    return Refusal{0, "cannot create the results file " + path +
+                          ": another run is writing it (wait for that run to end, or name "
+                          "another results file)"};
   }
   std::unique_ptr<ResultsFile> file(new ResultsFile(fd, true, nullptr, path, format, records));
   errno = 0;
   if (file->seekable_ && ::ftruncate(fd, 0) != 0) {
-    error = "cannot create the results file " + path + ": " + SystemReason(errno);
-    return nullptr;
+    return Refusal{0, "cannot create the results file " + path + ": " + SystemReason(errno)};
   }
-  return Start(std::move(file), error);
+  return Start(std::move(file));
 }
 
-std::unique_ptr<ResultsFile> ResultsFile::OnStream(std::ostream& out, std::string name,
-                                                   ResultsFormat format, std::string& error,
-                                                   RunRecords records) {
+Outcome<std::unique_ptr<ResultsFile>> ResultsFile::OnStream(std::ostream& out, std::string name,
+                                                            ResultsFormat format,
+                                                            RunRecords records) {
   return Start(
-      std::unique_ptr<ResultsFile>(new ResultsFile(-1, false, &out, name, format, records)), error);
+      std::unique_ptr<ResultsFile>(new ResultsFile(-1, false, &out, name, format, records)));
 }
 
-std::unique_ptr<ResultsFile> ResultsFile::OnDescriptor(int fd, std::string name,
-                                                       ResultsFormat format, std::string& error,
-                                                       RunRecords records) {
+Outcome<std::unique_ptr<ResultsFile>> ResultsFile::OnDescriptor(int fd, std::string name,
+                                                                ResultsFormat format,
+                                                                RunRecords records) {
   return Start(
-      std::unique_ptr<ResultsFile>(new ResultsFile(fd, false, nullptr, name, format, records)),
-      error);
+      std::unique_ptr<ResultsFile>(new ResultsFile(fd, false, nullptr, name, format, records)));
 }
 
-std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> file,
-                                                std::string& error) {
+Outcome<std::unique_ptr<ResultsFile>> ResultsFile::Start(std::unique_ptr<ResultsFile> file) {
   try {
     switch (file->format_) {
       case ResultsFormat::kCsv:
@@ -100,8 +95,7 @@ std::unique_ptr<ResultsFile> ResultsFile::Start(std::unique_ptr<ResultsFile> fil
         break;
     }
   } catch (const FatalError& e) {
-    error = e.what();
-    return nullptr;
+    return Refusal{0, e.what()};
   }
   return file;
 }

@@ -7,6 +7,7 @@
 #include "analysis/results_observer.h"
 #include "results/record_fields.h"
 #include "results/results_format.h"
+#include "text/outcome.h"
 
 namespace velor::results {
 
@@ -24,23 +25,21 @@ class ResultsFile final : public ResultsObserver {
   // Opens the file for the run: locks it (flock) before it is cut, so a
   // second run on the same file, or a run that writes it as its report, is
   // refused without touching it; then empties it and writes what precedes
-  // the first record (the CSV header, the array's opening). On failure
-  // returns null and sets `error` to a message naming the file.
+  // the first record (the CSV header, the array's opening). Refused with a
+  // message naming the file.
   // `records` chooses the CSV columns: those of the classic run's records,
   // or of a transmission or notch run's.
-  static std::unique_ptr<ResultsFile> Create(const std::string& path, ResultsFormat format,
-                                             std::string& error,
-                                             RunRecords records = RunRecords::kReflection);
+  static Outcome<std::unique_ptr<ResultsFile>> Create(const std::string& path, ResultsFormat format,
+                                                      RunRecords records = RunRecords::kReflection);
   // Records written to a stream the run does not own (standard output for
   // `--results -`); `name` is how messages call it.
-  static std::unique_ptr<ResultsFile> OnStream(std::ostream& out, std::string name,
-                                               ResultsFormat format, std::string& error,
-                                               RunRecords records = RunRecords::kReflection);
+  static Outcome<std::unique_ptr<ResultsFile>> OnStream(
+      std::ostream& out, std::string name, ResultsFormat format,
+      RunRecords records = RunRecords::kReflection);
   // Records written to an open descriptor the run does not own (standard
   // output); it is neither locked nor closed.
-  static std::unique_ptr<ResultsFile> OnDescriptor(int fd, std::string name, ResultsFormat format,
-                                                   std::string& error,
-                                                   RunRecords records = RunRecords::kReflection);
+  static Outcome<std::unique_ptr<ResultsFile>> OnDescriptor(
+      int fd, std::string name, ResultsFormat format, RunRecords records = RunRecords::kReflection);
 
   ResultsFile(const ResultsFile&) = delete;
   ResultsFile& operator=(const ResultsFile&) = delete;
@@ -60,7 +59,7 @@ class ResultsFile final : public ResultsObserver {
  private:
   ResultsFile(int fd, bool owned, std::ostream* stream, std::string path, ResultsFormat format,
               RunRecords records);
-  static std::unique_ptr<ResultsFile> Start(std::unique_ptr<ResultsFile> file, std::string& error);
+  static Outcome<std::unique_ptr<ResultsFile>> Start(std::unique_ptr<ResultsFile> file);
   // Puts `text` after the last whole record, with `tail` (what closes the
   // file, kept after each record) behind it.
   void Append(const std::string& text, const std::string& tail);

@@ -58,25 +58,34 @@ struct DelaySearch {
 constexpr DelaySearch kNotchDelaySearch{1.0, 0.0};
 constexpr DelaySearch kTransmissionDelaySearch{8.0, 0.25};
 
-bool Fittable(std::span<const double> f, std::span<const ComplexD> s21) {
-  return f.size() == s21.size() && f.size() >= kMinPoints && Rising(f) && Finite(s21);
+Refusal Failure(std::string_view reason) { return Refusal{0, std::string(reason)}; }
+
+// A sweep the fits can take: finite numbers, enough of them, at rising
+// frequencies.
+Outcome<void> CheckFittable(std::span<const double> f, std::span<const ComplexD> s21) {
+  const bool finite_f = std::all_of(f.begin(), f.end(), [](double x) { return std::isfinite(x); });
+  if (!finite_f || !Finite(s21)) return Failure(s21_failure::kNotFinite);
+  if (f.size() != s21.size() || f.size() < kMinPoints || !Rising(f)) {
+    return Failure(s21_failure::kTooFewPoints);
+  }
+  return {};
 }
 
-std::variant<Start, S21FitFailure> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
-                                           double f_mid, DelaySearch delay_search) {
+Outcome<Start> StartOf(std::span<const double> f, std::span<const ComplexD> s21, double f_mid,
+                       DelaySearch delay_search) {
   Start start;
   start.f_mid = f_mid;
   const std::optional<double> tau =
       EstimateDelay(f, s21, start.f_mid, delay_search.turns, delay_search.coarse_turns);
-  if (!tau) return S21FitFailure::kNoCircle;
+  if (!tau) return Failure(s21_failure::kNoCircle);
   start.tau = *tau;
   const std::vector<ComplexD> turned = WithoutDelay(f, s21, start.f_mid, start.tau);
   const std::optional<Circle> circle = FitCircle(turned);
-  if (!circle) return S21FitFailure::kNoCircle;
+  if (!circle) return Failure(s21_failure::kNoCircle);
   start.circle = *circle;
   const std::vector<double> theta = UnwrappedAngles(turned, circle->centre);
   const std::optional<PhaseFit> phase = FitPhase(f, theta);
-  if (!phase || !(phase->loaded_q > 0.0)) return S21FitFailure::kNoResonance;
+  if (!phase || !(phase->loaded_q > 0.0)) return Failure(s21_failure::kNoResonance);
   start.phase = *phase;
   return start;
 }
@@ -128,11 +137,9 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
 
 // A kind's model fitted to the sweep: on every point from the coarse fit's
 // minimum where there is one, otherwise from the start on every point.
-std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
-                                                     std::span<const ComplexD> s21, double f_mid,
-                                                     DelaySearch delay_search,
-                                                     StartModel start_model, FitModel fit_model,
-                                                     int fr, int ql) {
+Outcome<S21ModelFit> FitInStages(std::span<const double> f, std::span<const ComplexD> s21,
+                                 double f_mid, DelaySearch delay_search, StartModel start_model,
+                                 FitModel fit_model, int fr, int ql) {
   if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
     std::optional<S21ModelFit> fit =
         fit_model({f, s21, f_mid}, coarse->first.p, coarse->second, S21Start::kNearMinimum);
@@ -141,12 +148,12 @@ std::variant<S21ModelFit, S21FitFailure> FitInStages(std::span<const double> f,
       return std::move(*fit);
     }
   }
-  const std::variant<Start, S21FitFailure> started = StartOf(f, s21, f_mid, delay_search);
-  if (const auto* failure = std::get_if<S21FitFailure>(&started)) return *failure;
-  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  const Outcome<Start> started = StartOf(f, s21, f_mid, delay_search);
+  if (!started) return started.refusal();
+  const ModelStart model = start_model(*started, f.back() - f.front());
   std::optional<S21ModelFit> fit =
       fit_model({f, s21, f_mid}, model.p0, model.scale, S21Start::kRough);
-  if (!fit) return S21FitFailure::kDiverged;
+  if (!fit) return Failure(s21_failure::kDiverged);
   return std::move(*fit);
 }
 
@@ -192,16 +199,15 @@ Estimate Of(const S21ModelFit& fit, int i) {
 
 }  // namespace
 
-std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
-                                             std::span<const ComplexD> s21) {
-  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21) {
+  if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
   const double f_mid = 0.5 * (f.front() + f.back());
   const auto fitted =
       FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
-  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
-  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
+  if (!fitted) return fitted.refusal();
+  const S21ModelFit* fit = &*fitted;
   if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
-    return S21FitFailure::kDiverged;
+    return Failure(s21_failure::kDiverged);
   }
   const Vector& p = fit->p;
   const double ql = p(kQl);
@@ -240,15 +246,14 @@ std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
   return out;
 }
 
-std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
-                                                    std::span<const ComplexD> s21) {
-  if (!Fittable(f, s21)) return S21FitFailure::kTooFewPoints;
+Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21) {
+  if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
   const double f_mid = 0.5 * (f.front() + f.back());
   const auto fitted = FitInStages(f, s21, f_mid, kTransmissionDelaySearch, TransmissionStart,
                                   FitTransmissionModel, kTFr, kTQl);
-  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) return *failure;
-  const S21ModelFit* fit = &std::get<S21ModelFit>(fitted);
-  if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return S21FitFailure::kDiverged;
+  if (!fitted) return fitted.refusal();
+  const S21ModelFit* fit = &*fitted;
+  if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return Failure(s21_failure::kDiverged);
   const double ql = fit->p(kTQl);
   const double g = fit->p(kPeak);
   S21Fit out;
@@ -282,8 +287,8 @@ std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
   return out;
 }
 
-std::variant<S21Fit, S21FitFailure> FitS21(ResonanceKind kind, std::span<const double> f,
-                                           std::span<const ComplexD> s21) {
+Outcome<S21Fit> FitS21(ResonanceKind kind, std::span<const double> f,
+                       std::span<const ComplexD> s21) {
   return kind == ResonanceKind::kTransmission ? FitTransmission(f, s21) : FitNotch(f, s21);
 }
 
@@ -302,20 +307,6 @@ ComplexD ResonatorS21(const S21Fit& fit, double f) {
 
 ComplexD FittedS21(const S21Fit& fit, double f) {
   return EnvironmentOf(fit, f) * ResonatorS21(fit, f);
-}
-
-std::string_view S21FitFailureText(S21FitFailure failure) {
-  switch (failure) {
-    case S21FitFailure::kTooFewPoints:
-      return "THE FIT NEEDS TEN OR MORE POINTS AT RISING FREQUENCIES";
-    case S21FitFailure::kNoCircle:
-      return "THE FIT FAILED: THE POINTS LIE ON NO CIRCLE";
-    case S21FitFailure::kNoResonance:
-      return "THE FIT FAILED: NO RESONANCE ROUND THE CIRCLE";
-    case S21FitFailure::kDiverged:
-      return "THE FIT FAILED: THE MODEL FIT DID NOT CONVERGE";
-  }
-  return {};
 }
 
 }  // namespace velor

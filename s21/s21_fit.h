@@ -1,10 +1,10 @@
 #pragma once
 
 #include <span>
-#include <variant>
 
 #include "s21/s21_circle.h"
 #include "s21/s21_fit_result.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -13,15 +13,13 @@ namespace velor {
 // QL, the off-resonant point for the environment and the mismatch angle, then
 // a least-squares fit of the whole complex model with its covariance. The
 // frequencies must rise.
-std::variant<S21Fit, S21FitFailure> FitNotch(std::span<const double> f,
-                                             std::span<const ComplexD> s21);
+Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21);
 
 // The same for a transmission resonance (a peak in S21 through it).
-std::variant<S21Fit, S21FitFailure> FitTransmission(std::span<const double> f,
-                                                    std::span<const ComplexD> s21);
+Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21);
 
 // The fit the kind asks for; the reflection kind is not fitted here.
-std::variant<S21Fit, S21FitFailure> FitS21(ResonanceKind kind, std::span<const double> f,
-                                           std::span<const ComplexD> s21);
+Outcome<S21Fit> FitS21(ResonanceKind kind, std::span<const double> f,
+                       std::span<const ComplexD> s21);
 
 }  // namespace velor

@@ -62,14 +62,17 @@ std::complex<double> ResonatorS21(const S21Fit& fit, double f);
 // transmission resonator whose peak is in the amplitude.
 std::complex<double> EnvironmentOf(const S21Fit& fit, double f);
 
-// Why a sweep could not be fitted.
-enum class S21FitFailure {
-  kTooFewPoints,  // fewer than ten points, or frequencies not rising
-  kNoCircle,      // the points lie on no circle
-  kNoResonance,   // the phase does not run round the circle
-  kDiverged,      // the model fit did not converge to finite values
-};
-
-std::string_view S21FitFailureText(S21FitFailure failure);
+// Why a sweep could not be fitted, as the report and the record say it.
+namespace s21_failure {
+// Fewer than ten points, frequencies that do not rise, or S21 not one per
+// frequency.
+inline constexpr std::string_view kTooFewPoints =
+    "THE FIT NEEDS TEN OR MORE POINTS AT RISING FREQUENCIES";
+inline constexpr std::string_view kNotFinite =
+    "THE FIT FAILED: A FREQUENCY OR A VALUE IS NOT A FINITE NUMBER";
+inline constexpr std::string_view kNoCircle = "THE FIT FAILED: THE POINTS LIE ON NO CIRCLE";
+inline constexpr std::string_view kNoResonance = "THE FIT FAILED: NO RESONANCE ROUND THE CIRCLE";
+inline constexpr std::string_view kDiverged = "THE FIT FAILED: THE MODEL FIT DID NOT CONVERGE";
+}  // namespace s21_failure
 
 }  // namespace velor

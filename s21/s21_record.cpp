@@ -1,7 +1,5 @@
 #include "s21/s21_record.h"
 
-#include <variant>
-
 #include "s21/s21_fit.h"
 #include "s21/s21_verdict.h"
 #include "s21/transmission_couplings.h"
@@ -13,11 +11,11 @@ S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep) {
   record.kind = kind;
   record.points = static_cast<int>(sweep.f.size());
   auto fitted = FitS21(kind, sweep.f, sweep.s21);
-  if (const auto* failure = std::get_if<S21FitFailure>(&fitted)) {
-    record.fit_failure = std::string(S21FitFailureText(*failure));
+  if (!fitted) {
+    record.fit_failure = fitted.refusal().reason;
     return record;
   }
-  S21Fit& fit = std::get<S21Fit>(fitted);
+  S21Fit& fit = *fitted;
   const bool reflections = sweep.s11.size() == sweep.f.size() && sweep.s22.size() == sweep.f.size();
   if (kind == ResonanceKind::kTransmission && reflections) {
     TakeCouplingsFromReflections(fit, sweep.f, sweep.s11, sweep.s22);

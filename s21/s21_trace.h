@@ -1,7 +1,7 @@
 #pragma once
 
-#include "s21/s21_record.h"
 #include "analysis/port_trace.h"
+#include "s21/s21_record.h"
 
 namespace velor {
 

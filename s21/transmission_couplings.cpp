@@ -2,26 +2,24 @@
 
 #include <cmath>
 #include <string>
-#include <variant>
+#include <utility>
 
 #include "s21/s21_fit.h"
 
 namespace velor {
 namespace {
 
+Refusal NotUsed(std::string reason) { return Refusal{0, std::move(reason)}; }
+
 // A reflection's diameter d, or why it cannot be read.
-std::variant<Estimate, std::string> DiameterOf(const S21Fit& transmission,
-                                               std::span<const double> f,
-                                               std::span<const ComplexD> reflection,
-                                               const char* name) {
+Outcome<Estimate> DiameterOf(const S21Fit& transmission, std::span<const double> f,
+                             std::span<const ComplexD> reflection, const char* name) {
   const auto fitted = FitNotch(f, reflection);
-  if (std::holds_alternative<S21FitFailure>(fitted)) {
-    return std::string(name) + " shows no resonance circle";
-  }
-  const S21Fit& fit = std::get<S21Fit>(fitted);
+  if (!fitted) return NotUsed(std::string(name) + " shows no resonance circle");
+  const S21Fit& fit = *fitted;
   const double bandwidth = transmission.resonance.value / transmission.loaded_q.value;
   if (std::abs(fit.resonance.value - transmission.resonance.value) > bandwidth) {
-    return std::string(name) + "'s resonance lies more than a bandwidth from FL";
+    return NotUsed(std::string(name) + "'s resonance lies more than a bandwidth from FL");
   }
   // Every S-parameter of one resonator shares its loaded Q: a reflection
   // fitted to another (a constant turned by a delay search into a circle of
@@ -29,11 +27,11 @@ std::variant<Estimate, std::string> DiameterOf(const S21Fit& transmission,
   const double ql = transmission.loaded_q.value;
   const double ql_spread = std::hypot(transmission.loaded_q.sigma, fit.loaded_q.sigma);
   if (std::abs(fit.loaded_q.value - ql) > 0.1 * ql + 5.0 * ql_spread) {
-    return std::string(name) + "'s circle has another loaded Q than S21's";
+    return NotUsed(std::string(name) + "'s circle has another loaded Q than S21's");
   }
   // A circle no larger than its own uncertainty is no resonance either.
   if (!(fit.diameter.value > 3.0 * fit.diameter.sigma)) {
-    return std::string(name) + " shows no resonance circle";
+    return NotUsed(std::string(name) + " shows no resonance circle");
   }
   return fit.diameter;
 }
@@ -45,13 +43,13 @@ void TakeCouplingsFromReflections(S21Fit& fit, std::span<const double> f,
   const auto d1 = DiameterOf(fit, f, s11, "S11");
   const auto d2 = DiameterOf(fit, f, s22, "S22");
   for (const auto* d : {&d1, &d2}) {
-    if (const auto* why = std::get_if<std::string>(d)) {
-      fit.couplings_note = *why;
+    if (!*d) {
+      fit.couplings_note = d->refusal().reason;
       return;
     }
   }
-  const Estimate a = std::get<Estimate>(d1);
-  const Estimate b = std::get<Estimate>(d2);
+  const Estimate a = *d1;
+  const Estimate b = *d2;
   const double sum = a.value + b.value;
   if (!(sum < 2.0)) {
     fit.couplings_note = "the reflections' diameters leave no internal loss";

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace velor {
 namespace {
 
-TEST(ImpedanceRefusalTest, NamesWhyAnImpedanceCannotServe) {
+TEST(TypedImpedanceTest, NamesWhyAnImpedanceCannotServe) {
   const std::string range =
       "\" is out of range: it must be a number above 0, at most 3.4028235E+38.";
   struct Case {
@@ -34,7 +37,8 @@ TEST(ImpedanceRefusalTest, NamesWhyAnImpedanceCannotServe) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    EXPECT_EQ(ImpedanceRefusal(c.typed), c.refusal);
+    const Outcome<float> typed = TypedImpedance(c.typed);
+    EXPECT_EQ(typed ? std::nullopt : std::optional(typed.refusal().reason), c.refusal);
   }
 }
 

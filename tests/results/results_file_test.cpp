@@ -15,11 +15,21 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "text/fatal_error.h"
 
 namespace velor::results {
 namespace {
+
+// The file made, or a failure naming why not.
+std::unique_ptr<ResultsFile> Made(Outcome<std::unique_ptr<ResultsFile>> made) {
+  if (!made) {
+    ADD_FAILURE() << made.refusal().reason;
+    return nullptr;
+  }
+  return std::move(*made);
+}
 
 namespace fs = std::filesystem;
 
@@ -48,9 +58,8 @@ class ResultsFileTest : public ::testing::Test {
 };
 
 TEST_F(ResultsFileTest, AJsonArrayIsWholeAfterEveryRecord) {
-  std::string error;
-  auto file = ResultsFile::Create(Path("r.json"), ResultsFormat::kJson, error);
-  ASSERT_TRUE(file) << error;
+  auto file = Made(ResultsFile::Create(Path("r.json"), ResultsFormat::kJson));
+  ASSERT_TRUE(file);
   EXPECT_EQ(nlohmann::json::parse(Read(Path("r.json"))), nlohmann::json::array());
   file->PortAnalysed(Port(1, 1), {});
   EXPECT_EQ(nlohmann::json::parse(Read(Path("r.json"))).size(), 1U);
@@ -66,10 +75,9 @@ TEST_F(ResultsFileTest, AJsonArrayIsWholeAfterEveryRecord) {
 }
 
 TEST_F(ResultsFileTest, CsvAndJsonLinesGrowByOneLinePerRecord) {
-  std::string error;
-  auto csv = ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv, error);
-  auto lines = ResultsFile::Create(Path("r.jsonl"), ResultsFormat::kJsonLines, error);
-  ASSERT_TRUE(csv && lines) << error;
+  auto csv = Made(ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv));
+  auto lines = Made(ResultsFile::Create(Path("r.jsonl"), ResultsFormat::kJsonLines));
+  ASSERT_TRUE(csv && lines);
   EXPECT_EQ(Read(Path("r.csv")).find("record,data_set,"), 0U);
   EXPECT_EQ(Read(Path("r.jsonl")), "");
   csv->PortAnalysed(Port(1, 1), {});
@@ -83,13 +91,14 @@ TEST_F(ResultsFileTest, CsvAndJsonLinesGrowByOneLinePerRecord) {
 }
 
 TEST_F(ResultsFileTest, AFileThatCannotBeMadeOrWrittenSaysSo) {
-  std::string error;
-  EXPECT_FALSE(ResultsFile::Create(Path("no/such/folder/r.csv"), ResultsFormat::kCsv, error));
-  EXPECT_NE(error.find("cannot create the results file " + Path("no/such/folder/r.csv") + ": "),
+  const auto refused = ResultsFile::Create(Path("no/such/folder/r.csv"), ResultsFormat::kCsv);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.refusal().reason.find("cannot create the results file " +
+                                          Path("no/such/folder/r.csv") + ": "),
             std::string::npos);
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  auto full = ResultsFile::Create("/dev/full", ResultsFormat::kJsonLines, error);
-  ASSERT_TRUE(full) << error;
+  auto full = Made(ResultsFile::Create("/dev/full", ResultsFormat::kJsonLines));
+  ASSERT_TRUE(full);
   try {
     full->PortAnalysed(Port(1, 1), {});
     ADD_FAILURE() << "a write to a full device went unnoticed";
@@ -115,9 +124,8 @@ TEST_F(ResultsFileTest, AShortWriteCutsTheFileBackToTheLastWholeRecord) {
   const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    auto file = ResultsFile::Create(Path(c.name), c.format, error);
-    ASSERT_TRUE(file) << error;
+    auto file = Made(ResultsFile::Create(Path(c.name), c.format));
+    ASSERT_TRUE(file);
     file->PortAnalysed(Port(1, 1), {});
     const std::string one = Read(Path(c.name));
     // Room for a part of the next record only.
@@ -144,9 +152,8 @@ TEST_F(ResultsFileTest, AShortWriteCutsTheFileBackToTheLastWholeRecord) {
 // run killed between two records leaves a whole array, however long the
 // record (here a long folder path).
 TEST_F(ResultsFileTest, ALongRecordIsWrittenWhole) {
-  std::string error;
-  auto file = ResultsFile::Create(Path("r.json"), ResultsFormat::kJson, error);
-  ASSERT_TRUE(file) << error;
+  auto file = Made(ResultsFile::Create(Path("r.json"), ResultsFormat::kJson));
+  ASSERT_TRUE(file);
   PortRecord long_one = Port(1, 1);
   long_one.file = "/" + std::string(100000, 'd') + "/a.s1p";
   file->PortAnalysed(long_one, {});
@@ -155,9 +162,8 @@ TEST_F(ResultsFileTest, ALongRecordIsWrittenWhole) {
 }
 
 TEST_F(ResultsFileTest, AFileRemovedDuringTheRunStopsIt) {
-  std::string error;
-  auto file = ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv, error);
-  ASSERT_TRUE(file) << error;
+  auto file = Made(ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv));
+  ASSERT_TRUE(file);
   fs::remove(Path("r.csv"));
   try {
     file->PortAnalysed(Port(1, 1), {});
@@ -175,20 +181,20 @@ TEST_F(ResultsFileTest, AFileAnotherRunHoldsIsLeftWhole) {
   const int fd = ::open(Path("r.csv").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  std::string error;
-  EXPECT_FALSE(ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv, error));
+  const auto refused = ResultsFile::Create(Path("r.csv"), ResultsFormat::kCsv);
   ::close(fd);
-  EXPECT_EQ(error, "cannot create the results file " + Path("r.csv") +
-                       ": another run is writing it (wait for that run to end, or name another "
-                       "results file)");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.refusal().reason,
+            "cannot create the results file " + Path("r.csv") +
+                ": another run is writing it (wait for that run to end, or name another "
+                "results file)");
   EXPECT_EQ(Read(Path("r.csv")), "the other run's rows\r\n");
 }
 
 TEST_F(ResultsFileTest, AStreamGetsTheArraysEndWhenItCloses) {
   std::ostringstream out;
-  std::string error;
-  auto file = ResultsFile::OnStream(out, "standard output", ResultsFormat::kJson, error);
-  ASSERT_TRUE(file) << error;
+  auto file = Made(ResultsFile::OnStream(out, "standard output", ResultsFormat::kJson));
+  ASSERT_TRUE(file);
   file->PortAnalysed(Port(1, 1), {});
   file->PortAnalysed(Port(1, 2), {});
   file->Close();

@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "s21/s21_record.h"
 #include "input/s21_sweep_file.h"
+#include "s21/s21_record.h"
 
 namespace velor {
 namespace {
@@ -47,8 +47,8 @@ TEST(RealS21, FitsAgreeWithThePeersFitOfTheSameModelAndLieInTheirSpread) {
     SCOPED_TRACE(c.file);
     const auto read =
         ReadS21Sweep(std::string(VELOR_FIXTURES) + "/s21/real/" + c.file, /*use_s12=*/false);
-    ASSERT_TRUE(std::holds_alternative<S21SweepData>(read)) << std::get<std::string>(read);
-    const S21SweepData& sweep = std::get<S21SweepData>(read);
+    ASSERT_TRUE(read.ok()) << read.refusal().reason;
+    const S21SweepData& sweep = *read;
     const S21Record record = AnalyseS21Sweep(c.kind, {sweep.f, sweep.s21, {}, {}});
     ASSERT_TRUE(record.fit) << record.fit_failure;
     const S21Fit& fit = *record.fit;

@@ -92,11 +92,11 @@ Tally FitSeeds(const S21Truth& truth, int seeds) {
   for (int seed = 1; seed <= seeds; ++seed) {
     const testing::S21Sweep sweep = testing::Simulate(truth, static_cast<unsigned>(seed));
     const auto result = FitS21(truth.kind, sweep.f, sweep.s21);
-    if (!std::holds_alternative<S21Fit>(result)) {
+    if (!result) {
       ++tally.failures;
       continue;
     }
-    const S21Fit& fit = std::get<S21Fit>(result);
+    const S21Fit& fit = *result;
     tally.values.push_back({fit.loaded_q.value, fit.internal_q.value, fit.coupling_q.value});
     for (auto [estimate, value] : {std::pair{fit.loaded_q, t.ql}, std::pair{fit.internal_q, t.qi},
                                    std::pair{fit.coupling_q, t.qc}}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <variant>
 #include <vector>
 
@@ -41,8 +42,8 @@ TEST(S21Fit, ExactSweepsGiveTheirParametersBack) {
     SCOPED_TRACE(t.turns);
     const testing::S21Sweep sweep = testing::Simulate(t, 1);
     const auto result = FitS21(t.kind, sweep.f, sweep.s21);
-    ASSERT_TRUE(std::holds_alternative<S21Fit>(result));
-    const S21Fit& fit = std::get<S21Fit>(result);
+    ASSERT_TRUE(result.ok()) << result.refusal().reason;
+    const S21Fit& fit = *result;
     EXPECT_NEAR(fit.loaded_q.value / t.Ql(), 1.0, 1e-7);
     EXPECT_NEAR(fit.internal_q.value / t.qi, 1.0, 1e-7);
     EXPECT_NEAR(fit.coupling_q.value / t.Qc(), 1.0, 1e-7);
@@ -77,8 +78,8 @@ TEST(S21Fit, WideSweepsFindTheResonanceInTheirFewPoints) {
       t.snr = 200.0;
       const testing::S21Sweep sweep = testing::Simulate(t, 5);
       const auto result = FitS21(t.kind, sweep.f, sweep.s21);
-      ASSERT_TRUE(std::holds_alternative<S21Fit>(result));
-      const S21Fit& fit = std::get<S21Fit>(result);
+      ASSERT_TRUE(result.ok()) << result.refusal().reason;
+      const S21Fit& fit = *result;
       EXPECT_NEAR(fit.loaded_q.value / t.Ql(), 1.0, 5.0 * fit.loaded_q.sigma / t.Ql() + 1e-3);
       EXPECT_NEAR(fit.resonance.value / t.fr, 1.0, 1e-6);
     }
@@ -91,6 +92,8 @@ TEST(S21Fit, RefusesWhatCannotBeFitted) {
   const std::vector<ComplexD> few_s(good.s21.begin(), good.s21.begin() + 9);
   std::vector<double> falling = good.f;
   std::swap(falling[10], falling[11]);
+  std::vector<double> infinite_f = good.f;
+  infinite_f.back() = std::numeric_limits<double>::infinity();
   std::vector<ComplexD> not_finite = good.s21;
   not_finite[5] = {std::nan(""), 0.0};
   const std::vector<ComplexD> zeros(good.f.size(), ComplexD{0.0, 0.0});
@@ -98,21 +101,22 @@ TEST(S21Fit, RefusesWhatCannotBeFitted) {
     const char* name;
     std::span<const double> f;
     std::span<const ComplexD> s21;
-    S21FitFailure failure;
+    std::string_view failure;
   };
   const Case cases[] = {
-      {"nine points", few_f, few_s, S21FitFailure::kTooFewPoints},
-      {"frequencies out of order", falling, good.s21, S21FitFailure::kTooFewPoints},
-      {"a value that is not a number", good.f, not_finite, S21FitFailure::kTooFewPoints},
-      {"every point zero", good.f, zeros, S21FitFailure::kNoCircle},
-      {"different lengths", good.f, few_s, S21FitFailure::kTooFewPoints},
+      {"nine points", few_f, few_s, s21_failure::kTooFewPoints},
+      {"frequencies out of order", falling, good.s21, s21_failure::kTooFewPoints},
+      {"a value that is not a number", good.f, not_finite, s21_failure::kNotFinite},
+      {"an infinite frequency", infinite_f, good.s21, s21_failure::kNotFinite},
+      {"every point zero", good.f, zeros, s21_failure::kNoCircle},
+      {"different lengths", good.f, few_s, s21_failure::kTooFewPoints},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (ResonanceKind kind : {ResonanceKind::kNotch, ResonanceKind::kTransmission}) {
       const auto result = FitS21(kind, c.f, c.s21);
-      ASSERT_TRUE(std::holds_alternative<S21FitFailure>(result));
-      EXPECT_EQ(std::get<S21FitFailure>(result), c.failure);
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.refusal().reason, c.failure);
     }
   }
 }
