@@ -122,8 +122,8 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
   const std::vector<double>& kept_f = kept.f;
   const std::vector<ComplexD>& kept_s21 = kept.z;
   const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
-  if (!std::holds_alternative<Start>(started)) return std::nullopt;
-  const ModelStart model = start_model(std::get<Start>(started), f.back() - f.front());
+  if (!started) return std::nullopt;
+  const ModelStart model = start_model(*started, f.back() - f.front());
   std::optional<S21ModelFit> fit =
       fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale, S21Start::kRough);
   if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;

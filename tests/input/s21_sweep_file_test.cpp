@@ -66,8 +66,8 @@ TEST(S21SweepFile, TakesTheRightColumnsInEachForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto read = ReadS21Sweep(Write(c.name, c.text), c.use_s12);
-    ASSERT_TRUE(std::holds_alternative<S21SweepData>(read)) << std::get<std::string>(read);
-    const S21SweepData& sweep = std::get<S21SweepData>(read);
+    ASSERT_TRUE(read.ok()) << read.refusal().reason;
+    const S21SweepData& sweep = *read;
     ASSERT_EQ(sweep.f.size(), 2u);
     EXPECT_DOUBLE_EQ(sweep.f[0], c.f0);
     EXPECT_NEAR(std::abs(sweep.s21[0] - c.s0), 0.0, 1e-12);
@@ -102,9 +102,8 @@ TEST(S21SweepFile, RefusalsNameTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto read = ReadS21Sweep(Write(c.name, c.text), false);
-    ASSERT_TRUE(std::holds_alternative<std::string>(read));
-    EXPECT_NE(std::get<std::string>(read).find(c.reason), std::string::npos)
-        << std::get<std::string>(read);
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.refusal().reason.find(c.reason), std::string::npos) << read.refusal().reason;
   }
 }
 
