@@ -46,7 +46,7 @@ class S21Kind final : public ResonatorKind {
       }
       path = *chosen;
       request_.proposed_name = path;
-      Outcome<S21SweepData> read = ReadS21Sweep(path, choice_.use_s12);
+      Outcome<S21SweepData> read = Read(path);
       if (read) {
         sweep = std::move(*read);
         break;
@@ -64,6 +64,17 @@ class S21Kind final : public ResonatorKind {
   }
 
  private:
+  // The sweep of the file; S12 asked of a file that holds one transmission
+  // only is refused rather than read as S21.
+  Outcome<S21SweepData> Read(const std::string& path) const {
+    Outcome<S21SweepData> read = ReadS21Sweep(path, choice_.use_s12);
+    if (read && choice_.use_s12 && read->s11.empty()) {
+      return Refusal{0,
+                     "the file holds one transmission only: S12 is read from a two-port file"};
+    }
+    return read;
+  }
+
   void Analyse(RunContext& run, const std::string& path, const S21SweepData& sweep) {
     const S21SweepSpans spans{sweep.f, sweep.s21, sweep.s11, sweep.s22};
     S21Record record = AnalyseS21Sweep(choice_.kind, spans);

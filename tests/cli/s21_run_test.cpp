@@ -104,6 +104,13 @@ TEST(S21Run, AFileItCannotReadEndsTheRunOrIsPassedOver) {
   EXPECT_NE(retried.out.find("NOTCH RESONATOR"), std::string::npos);
 }
 
+TEST(S21Run, S12IsReadFromATwoPortFileOnly) {
+  const CommandRun run = RunVelor({"--no-plots", "--resonance", "notch",
+                                   "--transmission-parameter", "s12", Fixture("notch.txt")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("S12 is read from a two-port file"), std::string::npos) << run.err;
+}
+
 // Options of the reflection fit are refused with an S21 kind, and the S21
 // option without one, rather than passed over.
 TEST(S21Run, RefusesOptionsTheKindHasNoUseFor) {
