@@ -1,5 +1,6 @@
 #include "driver/s21_kind.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,7 +28,13 @@ class S21Kind final : public ResonatorKind {
   bool Begin(RunContext& run, std::int32_t first_plot) override {
     run.platform.WriteTextLine("Resonator = " + std::string(ResonanceKindName(choice_.kind)) +
                                (choice_.use_s12 ? ", S12 of two-port files" : ""));
-    if (!choice_.report_file.empty()) OpenReportFile(choice_.report_file, run.report, run.platform);
+    if (!choice_.report_file.empty()) {
+      // A blank name is asked of the user.
+      std::string_view name = choice_.report_file;
+      name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
+      name = name.substr(0, name.find_last_not_of(' ') + 1);
+      OpenReportFile(name, run.report, run.platform);
+    }
     next_plot_ = first_plot;
     return true;
   }
@@ -126,7 +133,6 @@ platform::OpenFileRequest S21FileRequest() {
   request.filter_name = "S21 sweeps";
   request.filter_pattern = "*.s2p *.txt *.dat *.csv";
   request.title = "S21 file";
-  request.file_must_exist = true;
   return request;
 }
 

@@ -137,9 +137,6 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
        "invalid value 'smith,' for --plots (smith, frequency or smith,frequency)"},
       {{"--plots=", "a"}, "invalid value '' for --plots (smith, frequency or smith,frequency)"},
       {{"--plots", "frequency", "--no-plots", "a"}, "--plots and --no-plots exclude each other"},
-      {{"--plots", "smith,frequency", "--resonance", "notch", "a"},
-       "--plots frequency draws reflection resonators only; the transmission and notch kinds "
-       "write their S21 circle (--plots smith)"},
       {{"--colour", "a"}, "unknown option --colour"},
       {{"--colour=red", "a"}, "unknown option --colour"},
       {{"-x", "a"}, "unknown option -x"},

@@ -83,7 +83,6 @@ TEST_F(S21KindTest, AsksForFilesAndReportsEachFitted) {
   EXPECT_FALSE(end.refusal);
   ASSERT_EQ(platform.file_requests.size(), 3u);
   EXPECT_EQ(platform.file_requests[0].filter_pattern, "*.s2p *.txt *.dat *.csv");
-  EXPECT_TRUE(platform.file_requests[0].file_must_exist);
   EXPECT_EQ(platform.file_requests[1].proposed_name, Fixture("notch.txt"));
   ASSERT_EQ(records.records.size(), 2u);
   EXPECT_EQ(records.records[0].data_set, 1);

@@ -292,7 +292,10 @@ with open("err", "w") as err:
     # S21 tests' to pin)
     crlf r.dat
     [ "$(count r.dat 'NOTCH RESONATOR')" = 2 ] || fail "not two report blocks"
-    tr -d '\r' <r.dat | cmp -s - out || fail "the report is not the text window's blocks"
+    # (the text window names the kind first)
+    [ "$(head -n 1 out)" = "Resonator = notch" ] || fail "the kind is not named first"
+    tr -d '\r' <r.dat | sed "s|$work|/tmp/velor-XXXXXX|g" | cmp -s - <(tail -n +2 out) ||
+      fail "the report is not the text window's blocks"
     # the default name; made at the start, as the classic run's is
     run --resonance notch --no-plots --report long notch.txt
     expect_status 0

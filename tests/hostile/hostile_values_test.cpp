@@ -181,13 +181,15 @@ TEST_F(HostileValuesTest, EachFileGivesASoundResultOrAClearMessage) {
       EXPECT_EQ(run.out.find("PLOT NUMBER"), std::string::npos) << "analysed nevertheless";
       continue;
     }
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << run.err;
     EXPECT_FALSE(HasNonFinite(run.out)) << run.out;
     EXPECT_FALSE(HasNonFinite(ResultLines(report))) << ResultLines(report);
     const bool fitted = report.find(" QL =") != std::string::npos;
     const bool explained = SaysWhyNotFitted(run.out) && SaysWhyNotFitted(report);
     EXPECT_NE(fitted, explained) << "a port needs results or a reason, not both or neither:\n"
                                  << run.out;
+    // A port that could not be fitted is no success.
+    EXPECT_EQ(run.status, fitted ? 0 : 1) << run.err;
     if (c.outcome == Outcome::kFitted) {
       EXPECT_NEAR(ReportedQL(report), 1000.0, 10.0) << ResultLines(report);
     } else if (c.outcome == Outcome::kNotFitted) {

@@ -115,7 +115,8 @@ def test_every_form_holds_the_reports_numbers_and_fits_the_schema(run_velor, tmp
 def test_a_failed_fit_says_why_with_no_numbers(run_velor, tmp_path):
     (tmp_path / "few.txt").write_text("1.0 0.1 0.2\n1.1 0.2 0.1\n")
     run = run_velor("--results", "r.csv", "few.txt")
-    assert run.returncode == 0, run.stderr
+    assert run.returncode == 1, run.stderr
+    assert "velor: 1 of 1 fits failed" in run.stderr
     (row,) = read_csv(tmp_path / "r.csv")
     assert row["fit_failure"] == "NOT ENOUGH DATA POINTS FOR THE FIT"
     assert row["points"] == "2"
