@@ -49,13 +49,15 @@ Leftovers SortLeftovers(const std::vector<std::string>& words) {
   return left;
 }
 
-// The rules between options that CLI11 holds, stated in the command's words;
-// empty when they are kept. "--one-port and --two-port exclude each other"
-std::string ExclusionFault(const CLI::App& app) {
+Refusal Fault(std::string reason) { return Refusal{0, std::move(reason)}; }
+
+// The rules between options that CLI11 holds, stated in the command's words.
+// "--one-port and --two-port exclude each other"
+Outcome<void> CheckExclusions(const CLI::App& app) {
   for (const CLI::Option* opt : app.get_options()) {
     for (const CLI::Option* other : opt->get_excludes()) {
       if (opt->count() > 0 && other->count() > 0) {
-        return opt->get_name() + " and " + other->get_name() + " exclude each other";
+        return Fault(opt->get_name() + " and " + other->get_name() + " exclude each other");
       }
     }
   }
@@ -63,11 +65,11 @@ std::string ExclusionFault(const CLI::App& app) {
 }
 
 // "--results-format needs --results FILE"
-std::string NeedFault(const CLI::App& app) {
+Outcome<void> CheckNeeds(const CLI::App& app) {
   for (const CLI::Option* opt : app.get_options()) {
     for (const CLI::Option* need : opt->get_needs()) {
       if (opt->count() > 0 && need->count() == 0) {
-        return opt->get_name() + " needs " + need->get_name() + " " + need->get_type_name();
+        return Fault(opt->get_name() + " needs " + need->get_name() + " " + need->get_type_name());
       }
     }
   }
@@ -113,10 +115,10 @@ PreparedWords PrepareWords(const CLI::App& app, std::span<const std::string_view
   return prepared;
 }
 
-// Reads `args` with CLI11 into the values that `app` declares. Returns why
-// the reading stopped early, or an empty text. The words it leaves (unknown
-// options, files) stay in app.remaining(), in their order.
-std::string ReadOptions(CLI::App& app, std::span<const std::string_view> args) {
+// Reads `args` with CLI11 into the values that `app` declares, or says why
+// the reading stopped early. The words it leaves (unknown options, files)
+// stay in app.remaining(), in their order.
+Outcome<void> ReadOptions(CLI::App& app, std::span<const std::string_view> args) {
   app.allow_extras();
   const PreparedWords prepared = PrepareWords(app, args);
   std::vector<std::string> last_first(prepared.words.rbegin(), prepared.words.rend());
@@ -124,35 +126,36 @@ std::string ReadOptions(CLI::App& app, std::span<const std::string_view> args) {
     app.parse(last_first);
   } catch (const CLI::ArgumentMismatch&) {
     // The words ended before the value of the option in the last word.
-    return "option " + prepared.words.back() + " needs a value";
+    return Fault("option " + prepared.words.back() + " needs a value");
   } catch (const CLI::ExcludesError&) {
     // CLI11 checks these rules once all words are read; JoinOptions names
     // the fault in its turn among the other rules that join the options.
   } catch (const CLI::RequiresError&) {
   } catch (const CLI::ParseError& e) {
-    return e.what();  // a refused value, in the options' own words
+    return Fault(e.what());  // a refused value, in the options' own words
   }
   if (!prepared.flag_with_value.empty()) {
-    return "option " + prepared.flag_with_value + " takes no value";
+    return Fault("option " + prepared.flag_with_value + " takes no value");
   }
   return {};
 }
 
 // The results file's form: as --results-format says, or else its extension.
-std::string SettleResultsFormat(OptionValues& values) {
+Outcome<void> SettleResultsFormat(OptionValues& values) {
   CommandLine& line = values.line;
   if (line.results_file.empty()) return {};
   if (line.results_file == kResultsToStandardOutput && !values.results_format) {
-    return "--results - needs --results-format csv, json or jsonl: standard output has no "
-           "extension that names the form";
+    return Fault(
+        "--results - needs --results-format csv, json or jsonl: standard output has no "
+        "extension that names the form");
   }
   if (!values.results_format) {
     values.results_format = results::ResultsFormatOfPath(line.results_file);
   }
   if (!values.results_format) {
-    return "the results file " + line.results_file +
-           " has no extension that names its form (.csv, .json, .jsonl): add one, or choose "
-           "the form with --results-format";
+    return Fault("the results file " + line.results_file +
+                 " has no extension that names its form (.csv, .json, .jsonl): add one, or "
+                 "choose the form with --results-format");
   }
   line.results_format = *values.results_format;
   return {};
@@ -160,10 +163,10 @@ std::string SettleResultsFormat(OptionValues& values) {
 
 // The dialog's fields hold 32 characters and would cut a longer text: a cut
 // file name is another file.
-std::string CheckFieldLengths(const OptionValues& values) {
+Outcome<void> CheckFieldLengths(const OptionValues& values) {
   for (const auto* action : {&values.rc, &values.report_file}) {
     if (*action && (*action)->text.size() > 32) {
-      return (*action)->option + " is longer than the 32 characters its field holds";
+      return Fault((*action)->option + " is longer than the 32 characters its field holds");
     }
   }
   return {};
@@ -196,68 +199,64 @@ constexpr std::string_view kReflectionOnlyOptions[] = {
     "--line-loss",  "--line-length", "--refine",   "--verdict",  "--uncertainty"};
 
 // An option given that the resonator kind chosen would pass over.
-std::string KindFault(const CLI::App& app, const ResonatorChoice& resonator) {
+Outcome<void> CheckKindOptions(const CLI::App& app, const ResonatorChoice& resonator) {
   const auto given = [&app](std::string_view name) {
     return app.get_option(std::string(name))->count() > 0;
   };
   if (!resonator.s21()) {
     if (given("--transmission-parameter")) {
-      return "--transmission-parameter needs --resonance transmission or notch";
+      return Fault("--transmission-parameter needs --resonance transmission or notch");
     }
     return {};
   }
   const std::string kind(ResonanceKindName(resonator.kind));
   for (const std::string_view name : kReflectionOnlyOptions) {
     if (given(name)) {
-      return std::string(name) + " has no use with --resonance " + kind +
-             ": it belongs to the reflection fit";
+      return Fault(std::string(name) + " has no use with --resonance " + kind +
+                   ": it belongs to the reflection fit");
     }
   }
   if (given("--report-file") && !given("--report")) {
-    return "--report-file needs --report short or long";
+    return Fault("--report-file needs --report short or long");
   }
   return {};
 }
 
 // The rules that join the options once all are read: the results file's
 // form, the options that need or exclude others, the dialog fields' length,
-// the files. Returns the first fault, or an empty text.
-std::string JoinOptions(const CLI::App& app, OptionValues& values, Leftovers left) {
+// the options of the resonator kind, the files. The first fault counts.
+Outcome<void> JoinOptions(const CLI::App& app, OptionValues& values, Leftovers left) {
   CommandLine& line = values.line;
   line.config.files = std::move(left.files);
   line.help = line.help || left.short_help;
-  if (std::string fault = SettleResultsFormat(values); !fault.empty()) return fault;
-  for (const std::string& fault :
-       {NeedFault(app), ExclusionFault(app), CheckFieldLengths(values)}) {
-    if (!fault.empty()) return fault;
+  for (Outcome<void> kept : {SettleResultsFormat(values), CheckNeeds(app), CheckExclusions(app),
+                             CheckFieldLengths(values), CheckKindOptions(app, line.resonator)}) {
+    if (!kept) return kept;
   }
-  if (std::string fault = KindFault(app, line.resonator); !fault.empty()) return fault;
   GatherActions(values);
   if (line.resonator.s21()) line.resonator.report_file = line.report_file;
-  if (!line.help && !line.version && line.config.files.empty()) return "no measurement FILE given";
+  if (!line.help && !line.version && line.config.files.empty()) {
+    return Fault("no measurement FILE given");
+  }
   return {};
 }
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args) {
+Outcome<CommandLine> ParseCommandLine(std::span<const std::string_view> args) {
   OptionValues values;
   CLI::App app;
   DeclareCommand(app, values);
-  const std::string stop = ReadOptions(app, args);
+  const Outcome<void> read = ReadOptions(app, args);
   Leftovers left = SortLeftovers(app.remaining());
-  ParsedCommandLine result;
   // Reading stops at a fault in a word, so the unknown options CLI11 passed
   // over came before it; all come before the rules that join the options.
-  if (!left.unknown_option.empty()) {
-    result.error = "unknown option " + left.unknown_option;
-  } else if (!stop.empty()) {
-    result.error = stop;
-  } else {
-    result.error = JoinOptions(app, values, std::move(left));
+  if (!left.unknown_option.empty()) return Fault("unknown option " + left.unknown_option);
+  if (!read) return read.refusal();
+  if (Outcome<void> joined = JoinOptions(app, values, std::move(left)); !joined) {
+    return joined.refusal();
   }
-  result.line = std::move(values.line);
-  return result;
+  return std::move(values.line);
 }
 
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "analysis/fit_options.h"
-#include "driver/resonator_choice.h"
 #include "cli/headless_platform.h"
+#include "driver/resonator_choice.h"
 #include "results/results_format.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -43,16 +44,11 @@ struct CommandLine {
 // standard error.
 inline constexpr std::string_view kResultsToStandardOutput = "-";
 
-struct ParsedCommandLine {
-  CommandLine line;
-  std::string error;  // empty when the command line is sound
-};
-
 // Parses the arguments after the program name. Options set the setup
 // dialog's controls through the actions a user would take; the files answer
-// the open-file dialogs in order. A wrong command line gets the reason of its
-// first fault, in the order the words were given.
-ParsedCommandLine ParseCommandLine(std::span<const std::string_view> args);
+// the open-file dialogs in order. A wrong command line is refused with the
+// reason of its first fault, in the order the words were given.
+Outcome<CommandLine> ParseCommandLine(std::span<const std::string_view> args);
 
 // 9999-12-31 23:59:59 UTC: the clock's year field holds four digits.
 inline constexpr std::int64_t kLastSourceDateEpoch = 253402300799;

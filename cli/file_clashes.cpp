@@ -116,7 +116,7 @@ std::vector<FilePlace> PlacesOfMeasurement(const std::string& file) {
 
 }  // namespace
 
-std::string CheckFileClashes(const CommandLine& line, const StandardStreams& streams) {
+Outcome<void> CheckFileClashes(const CommandLine& line, const StandardStreams& streams) {
   struct stat null_status {};
   const dev_t null_device = ::stat("/dev/null", &null_status) == 0 ? null_status.st_rdev : 0;
   std::vector<Written> written;
@@ -157,7 +157,7 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
     if (key.empty()) continue;
     const auto [at, fresh] = places.emplace(key, &w);
     if (fresh || MayShare(*at->second, w)) continue;
-    return ClashMessage(w, *at->second);
+    return Refusal{0, ClashMessage(w, *at->second)};
   }
   // Measurement files are read after the report is created and while plots
   // are written: writing one would destroy the data.
@@ -168,8 +168,8 @@ std::string CheckFileClashes(const CommandLine& line, const StandardStreams& str
       const auto at = places.find(key);
       if (at == places.end()) continue;
       if (place.kind == FilePlace::Kind::kOther && !IsResults(at->second->role)) continue;
-      return at->second->name + " is the measurement file " + file + ", which " +
-             std::string(WhatWipesOut(at->second->role));
+      return Refusal{0, at->second->name + " is the measurement file " + file + ", which " +
+                            std::string(WhatWipesOut(at->second->role))};
     }
   }
   return {};

@@ -18,8 +18,8 @@ struct StandardStreams {
 // report, the results file, the plot files it may make, standard output and
 // standard error)
 // is a file the run reads (a measurement file) or another file it writes.
-// Files are compared as the system resolves them, links followed. Returns a
-// message naming both files, or an empty text.
-std::string CheckFileClashes(const CommandLine& line, const StandardStreams& streams);
+// Files are compared as the system resolves them, links followed. Refused
+// with a message naming both files.
+Outcome<void> CheckFileClashes(const CommandLine& line, const StandardStreams& streams);
 
 }  // namespace velor

@@ -66,9 +66,9 @@ std::string ReportCannotBeCreated(const CommandLine& line) {
 
 int RunCommand(std::span<const std::string_view> args, const char* source_date_epoch,
                std::ostream& out, std::ostream& err, const StandardStreams& streams) {
-  ParsedCommandLine parsed = ParseCommandLine(args);
-  if (!parsed.error.empty()) return UsageError(err, parsed.error);
-  CommandLine& line = parsed.line;
+  Outcome<CommandLine> parsed = ParseCommandLine(args);
+  if (!parsed) return UsageError(err, parsed.refusal().reason);
+  CommandLine& line = *parsed;
   if (line.help) {
     out << UsageText() << std::flush;
     return 0;
@@ -77,8 +77,8 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
     out << kVersionText << '\n' << std::flush;
     return 0;
   }
-  if (std::string reason = CheckCommandLinePaths(line, streams); !reason.empty()) {
-    return UsageError(err, reason);
+  if (const Outcome<void> paths = CheckCommandLinePaths(line, streams); !paths) {
+    return UsageError(err, paths.refusal().reason);
   }
   if (source_date_epoch != nullptr) {
     line.config.fixed_time = ParseSourceDateEpoch(source_date_epoch);

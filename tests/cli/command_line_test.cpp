@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line_paths.h"
@@ -19,7 +20,18 @@ namespace {
 using platform::headless::DialogAction;
 namespace setup = platform::setup;
 
-ParsedCommandLine Parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+// A command line as parsed, with the reason it was refused (empty when it
+// was not) beside it, for tables of cases.
+struct ParsedCommandLine {
+  CommandLine line;
+  std::string error;
+};
+
+ParsedCommandLine Parse(std::vector<std::string_view> args) {
+  Outcome<CommandLine> parsed = ParseCommandLine(args);
+  if (!parsed) return {{}, parsed.refusal().reason};
+  return {std::move(*parsed), ""};
+}
 
 // The actions as "control:text" in the order the user carries them out.
 std::vector<std::string> ActionsOf(const CommandLine& line) {
@@ -243,9 +255,10 @@ TEST(CommandLine, PathsMustBeReachable) {
       fs::temp_directory_path() / ("velor-command-line-" + std::to_string(getpid()));
   fs::create_directories(dir);
   auto check = [](std::vector<std::string_view> args) {
-    ParsedCommandLine p = ParseCommandLine(args);
+    ParsedCommandLine p = Parse(args);
     EXPECT_EQ(p.error, "");
-    return CheckCommandLinePaths(p.line, StandardStreams{});
+    const Outcome<void> paths = CheckCommandLinePaths(p.line, StandardStreams{});
+    return paths ? std::string() : paths.refusal().reason;
   };
   const std::string d = dir.string();
   const std::string missing_file = d + "/not-there.s1p";  // may not exist: the reader says so
