@@ -37,6 +37,30 @@ PortRecord PortRecordOf(const AnalysisResults& results, const MeasurementData& d
   return record;
 }
 
+namespace {
+constexpr std::string_view kNotRead = "THE FILE COULD NOT BE READ";
+}  // namespace
+
+std::string NotReadReason(const FileRefusal& refusal) {
+  const std::string where =
+      refusal.line > 0 ? " (LINE " + std::to_string(refusal.line) + ")" : std::string();
+  return std::string(kNotRead) + where + ": " + refusal.reason;
+}
+
+bool IsNotReadReason(std::string_view fit_failure) { return fit_failure.starts_with(kNotRead); }
+
+PortRecord RefusedPortRecord(const FileRefusal& refusal, int data_set) {
+  PortRecord record;
+  record.data_set = data_set;
+  record.port = refusal.port > 0 ? refusal.port : 1;
+  record.file = AbsolutePath(refusal.path);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  record.result = {nan, nan, nan, nan, nan, nan, nan, nan};
+  record.detuned_magnitude = nan;
+  record.fit_failure = NotReadReason(refusal);
+  return record;
+}
+
 AveragesRecord AveragesRecordOf(const AnalysisWork& work, const MeasurementData& data,
                                 int data_set) {
   AveragesRecord record;

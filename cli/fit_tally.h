@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "analysis/results_observer.h"
 
 namespace velor {
@@ -19,6 +21,8 @@ class FitTally final : public ResultsObserver {
   int not_fitted() const { return not_fitted_; }
 
  private:
+  void Count(const std::string& fit_failure);
+
   ResultsObserver* next_;
   int fitted_ = 0;
   int not_fitted_ = 0;

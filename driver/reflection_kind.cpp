@@ -102,6 +102,11 @@ class ReflectionKind final : public ResonatorKind {
     ProgramState& state = run.state;
     RunSettings& settings = state.settings;
     const RefusalQuestion ask = [&run](const FileRefusal& refusal) {
+      // A file that could not be read leaves its record, as a fit that failed does.
+      if (run.records.observer != nullptr) {
+        run.records.observer->PortAnalysed(RefusedPortRecord(refusal, run.records.data_set + 1),
+                                           [] { return PortTrace{}; });
+      }
       return AskAfterRefusal(refusal, run.platform);
     };
     LoadOutcome load =

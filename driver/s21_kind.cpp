@@ -60,6 +60,7 @@ class S21Kind final : public ResonatorKind {
       }
       // No file name was echoed before: the refusal names the file by its path.
       load.refusal = FileRefusal::Of(path, read.refusal(), FileRefusal::Kind::kUnreadable);
+      RecordRefusal(run, *load.refusal);
       if (AskAfterRefusal(*load.refusal, run.platform) == AfterRefusal::kGiveUp) {
         load.end = LoadEnd::kRefused;
         return load;
@@ -76,10 +77,20 @@ class S21Kind final : public ResonatorKind {
   Outcome<S21SweepData> Read(const std::string& path) const {
     Outcome<S21SweepData> read = ReadS21Sweep(path, choice_.use_s12);
     if (read && choice_.use_s12 && read->s11.empty()) {
-      return Refusal{0,
-                     "the file holds one transmission only: S12 is read from a two-port file"};
+      return Refusal{0, "the file holds one transmission only: S12 is read from a two-port file"};
     }
     return read;
+  }
+
+  // A file that could not be read leaves its record, as a fit that failed does.
+  void RecordRefusal(RunContext& run, const FileRefusal& refusal) const {
+    if (run.records.observer == nullptr) return;
+    S21Record record;
+    record.kind = choice_.kind;
+    record.data_set = run.records.data_set + 1;
+    record.file = AbsolutePath(refusal.path);
+    record.fit_failure = NotReadReason(refusal);
+    run.records.observer->S21Analysed(record, [] { return PortTrace{}; });
   }
 
   void Analyse(RunContext& run, const std::string& path, const S21SweepData& sweep) {

@@ -29,6 +29,7 @@ struct FileRefusal {
   std::int64_t line = 0;  // counted from 1; 0 when the file as a whole
   std::string reason;
   Kind kind = Kind::kContent;
+  int port = 0;  // the port the file was read for (1 or 2); 0 when not a port's
 
   static FileRefusal Of(std::string path, const Refusal& refusal, Kind kind) {
     return {std::move(path), refusal.line, refusal.reason, kind};

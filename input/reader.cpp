@@ -206,6 +206,7 @@ LoadEnd ReadPortFromOwnFile(Load& load, int iport) {
     std::optional<FileRefusal> refusal = ReadOwnFile(load, iport);
     if (!refusal) return LoadEnd::kRead;
     load.refusal = std::move(refusal);
+    load.refusal->port = iport;
     if (load.ask(*load.refusal) == AfterRefusal::kGiveUp) return LoadEnd::kRefused;
   }
 }

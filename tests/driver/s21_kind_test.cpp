@@ -84,11 +84,18 @@ TEST_F(S21KindTest, AsksForFilesAndReportsEachFitted) {
   ASSERT_EQ(platform.file_requests.size(), 3u);
   EXPECT_EQ(platform.file_requests[0].filter_pattern, "*.s2p *.txt *.dat *.csv");
   EXPECT_EQ(platform.file_requests[1].proposed_name, Fixture("notch.txt"));
-  ASSERT_EQ(records.records.size(), 2u);
+  // The file that could not be read has its record too, without a fit.
+  ASSERT_EQ(records.records.size(), 3u);
   EXPECT_EQ(records.records[0].data_set, 1);
   EXPECT_EQ(records.records[1].data_set, 2);
+  EXPECT_FALSE(records.records[1].fit);
+  EXPECT_EQ(records.records[1].file, Fixture("missing.txt"));
+  EXPECT_EQ(records.records[1].fit_failure.rfind("THE FILE COULD NOT BE READ", 0), 0u);
+  EXPECT_NE(records.records[1].fit_failure.find("cannot open"), std::string::npos)
+      << records.records[1].fit_failure;
+  EXPECT_EQ(records.records[2].data_set, 2);
   EXPECT_EQ(records.records[0].plot_number, 10);
-  EXPECT_EQ(records.records[1].plot_number, 11);
+  EXPECT_EQ(records.records[2].plot_number, 11);
   EXPECT_EQ(records.points[0], 201u);
   bool named_missing = false;
   for (const std::string& line : platform.text_lines) {
@@ -123,7 +130,9 @@ TEST_F(S21KindTest, GivingUpOnARefusedFileEndsTheRun) {
   const RunEnd end = DIVORI(*state_, platform);
   ASSERT_TRUE(end.refusal);
   EXPECT_EQ(end.refusal->path, Fixture("missing.txt"));
-  EXPECT_EQ(records.records.size(), 1u);
+  ASSERT_EQ(records.records.size(), 2u);
+  EXPECT_TRUE(records.records[0].fit);
+  EXPECT_FALSE(records.records[1].fit);
 }
 
 // A run stopped part-way keeps the reports of the files finished and drops

@@ -46,7 +46,7 @@ TEST_F(ReaderTest, LinesThatAreNoNumbersAreRefused) {
     state = std::make_unique<ProgramState>();
     platform.text_lines.clear();
     Load(c.input_type, false, {Fixture(c.file)}, {kGiveUp});
-    const FileRefusal expected{Fixture(c.file), c.line, c.reason, Kind::kNotNumbers};
+    const FileRefusal expected{Fixture(c.file), c.line, c.reason, Kind::kNotNumbers, 1};
     ASSERT_EQ(refusals.size(), 1U);
     EXPECT_EQ(refusals[0], expected) << refusals[0].Message();
     EXPECT_EQ(outcome.end, LoadEnd::kRefused);
@@ -151,7 +151,7 @@ TEST_F(ReaderTest, TwoPortFileWithAValueThatIsNoNumberIsRefusedForBothPorts) {
   const std::string bad = Fixture("bad_s22.s2p");
   Load(5, true, {bad, Fixture("sentinels.s2p")}, {kReadAgain});
   EXPECT_EQ(platform.file_requests.size(), 2U);
-  const FileRefusal expected{bad, 3, "'X' is not a number", FileRefusal::Kind::kContent};
+  const FileRefusal expected{bad, 3, "'X' is not a number", FileRefusal::Kind::kContent, 1};
   ASSERT_EQ(refusals.size(), 1U);
   EXPECT_EQ(refusals[0], expected);
   EXPECT_EQ(refusals[0].Message(), bad + " line 3: 'X' is not a number");
@@ -164,7 +164,7 @@ TEST_F(ReaderTest, FileThatCannotBeOpenedIsNamedWithTheReason) {
   Load(1, false, {missing, Fixture("plain.txt")}, {kReadAgain});
 
   const FileRefusal expected{missing, 0, "cannot open the file: No such file or directory",
-                             FileRefusal::Kind::kUnreadable};
+                             FileRefusal::Kind::kUnreadable, 1};
   ASSERT_EQ(refusals.size(), 1U);
   EXPECT_EQ(refusals[0], expected);
   EXPECT_EQ(Port(1).NPOINTS, 3);
@@ -231,7 +231,8 @@ TEST_F(ReaderTest, HoldsExactly99999PointsAndRefusesMore) {
   const std::string over = MakeFile("over.s1p", Points(MAXPOINTS + 1, 3));
   state = std::make_unique<ProgramState>();
   Load(4, false, {over, Fixture("ri_ghz.s1p")}, {kReadAgain});
-  const FileRefusal expected{over, 100001, "more than 99999 points", FileRefusal::Kind::kContent};
+  const FileRefusal expected{over, 100001, "more than 99999 points", FileRefusal::Kind::kContent,
+                             1};
   ASSERT_EQ(refusals.size(), 1U);
   EXPECT_EQ(refusals[0], expected);
   EXPECT_EQ(Port(1).NPOINTS, 2);

@@ -135,7 +135,11 @@ def test_a_stopped_run_keeps_the_records_it_wrote(run_velor, tmp_path):
         text = (tmp_path / ("r." + form)).read_text()
         records = (read_csv(tmp_path / "r.csv") if form == "csv"
                    else json.loads(text) if form == "json" else read_jsonl(tmp_path / "r.jsonl"))
-        assert [(r["data_set"], r["port"]) for r in records] in ([("1", "1")], [(1, 1)])
+        # The file that could not be read has its record too, without results.
+        assert [(r["data_set"], r["port"]) for r in records] in (
+            [("1", "1"), ("2", "1")], [(1, 1), (2, 1)])
+        assert records[1]["fit_failure"].startswith("THE FILE COULD NOT BE READ (LINE ")
+        assert records[1]["QL"] in ("", None)
 
 
 def test_the_records_of_several_runs_concatenate(run_velor, tmp_path):
