@@ -26,9 +26,10 @@ using FullValues = py::array_t<std::complex<double>, py::array::c_style | py::ar
 
 // The value kinds by the package's names.
 velor::ValueKind ValueKindNamed(const std::string& name) {
+  if (name == "s11") return velor::ValueKind::kReflection;
   if (name == "zin") return velor::ValueKind::kImpedance;
   if (name == "s21") return velor::ValueKind::kS21;
-  return velor::ValueKind::kReflection;
+  throw py::value_error("no value kind " + name);
 }
 
 // A port from arrays the package has checked: the classic fit takes the
