@@ -55,12 +55,13 @@ TEST(ResonatorKinds, S21FitsGiveTheCommandsRecordToTheLastBit) {
     std::string file;
     ResonanceKind kind;
     std::size_t ports;  // those of the file handed on
+    int status;         // the command's: 1 when the fit failed
   };
   const Case cases[] = {
-      {Fixture("notch.txt"), ResonanceKind::kNotch, 1},
-      {Fixture("transmission.s2p"), ResonanceKind::kTransmission, 3},
-      {Fixture("transmission.s2p"), ResonanceKind::kNotch, 1},
-      {short_sweep.string(), ResonanceKind::kTransmission, 1},
+      {Fixture("notch.txt"), ResonanceKind::kNotch, 1, 0},
+      {Fixture("transmission.s2p"), ResonanceKind::kTransmission, 3, 0},
+      {Fixture("transmission.s2p"), ResonanceKind::kNotch, 1, 0},
+      {short_sweep.string(), ResonanceKind::kTransmission, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " as " + std::string(ResonanceKindName(c.kind)));
@@ -73,8 +74,8 @@ TEST(ResonatorKinds, S21FitsGiveTheCommandsRecordToTheLastBit) {
     EXPECT_FALSE(results.averages.has_value());
     ASSERT_TRUE(results.s21.has_value());
 
-    const std::vector<nlohmann::json> records =
-        CommandRecords({"--resonance", ResonanceKindName(c.kind), std::string_view(c.file)});
+    const std::vector<nlohmann::json> records = CommandRecords(
+        {"--resonance", ResonanceKindName(c.kind), std::string_view(c.file)}, c.status);
     ASSERT_EQ(records.size(), 1U);
     // The library draws no plot: its records' plot is 0.
     EXPECT_EQ(results.s21->plot_number, 0);
