@@ -116,14 +116,15 @@ struct ResonatorResults {
 // - ResonanceKind::kReflection: one port, or the two ports of one resonator,
 //   of S11 (ValueKind::kReflection) or Zin (kImpedance) values, both of one
 //   kind. `options` chooses the readings beyond the classic fit.
-// - kNotch: {S21}, one port of ValueKind::kS21 values.
+// - kNotch: {S21}, one port of ValueKind::kS21 values (of a *.s2p file read
+//   as InputType::kS21, std::span(file.ports).first(1)).
 // - kTransmission: {S21}, or {S21, S11, S22} where S11 and S22 (kReflection
 //   values) are the reflections at its two ports over the same sweep, their
 //   frequencies those of S21: its couplings are read from them when they
 //   show the resonance, otherwise taken as equal.
 // The S21 fits are in double precision (full_values, or values when none),
 // each value with its 1-sigma and the verdict's warnings always: every
-// option of `options` must be off. The S21 record carries the measurement's
+// field of `options` must be left at its default. The S21 record carries the measurement's
 // file and frequency unit.
 // A sweep the fit cannot take (fewer than ten points, frequencies not
 // rising) gives a record with `fit_failure`. Throws std::invalid_argument,
