@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/record_of.h"
+#include "api/read_s21_file.h"
 #include "driver/program_state.h"
 #include "input/reader.h"
 #include "platform/null_platform.h"
@@ -71,15 +72,15 @@ void CheckReferenceImpedance(double reference_impedance) {
 MeasurementFile ReadMeasurementFile(const std::string& path, InputType type,
                                     double reference_impedance) {
   const int kind = static_cast<int>(type);
-  if (kind < static_cast<int>(InputType::kReflection) ||
-      kind > static_cast<int>(InputType::kTouchstone2)) {
-    throw std::invalid_argument("type must be one of the five InputType kinds (1 to 5), not " +
+  if (kind < static_cast<int>(InputType::kReflection) || kind > static_cast<int>(InputType::kS21)) {
+    throw std::invalid_argument("type must be one of the six InputType kinds (1 to 6), not " +
                                 std::to_string(kind));
   }
   CheckReferenceImpedance(reference_impedance);
   if (path.find('\0') != std::string::npos) {
     throw std::invalid_argument("path holds a NUL character, which no file name can hold");
   }
+  if (type == InputType::kS21) return api::ReadS21File(path);
   auto state = std::make_unique<ProgramState>();
   RunSettings& settings = state->settings;
   settings.INPUTTYPE = static_cast<std::int32_t>(type);

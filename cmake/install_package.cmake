@@ -6,7 +6,7 @@ include(CMakePackageConfigHelpers)
 install(TARGETS velor_api velor_driver velor_results velor_plot velor_s21 velor_analysis velor_input
                 velor_platform velor_text
         EXPORT velorTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT library)
-install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h ${PROJECT_SOURCE_DIR}/api/include/velor/s21.h
+install(FILES ${PROJECT_SOURCE_DIR}/api/include/velor/velor.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velor COMPONENT library)
 # The records the public header shares with the program, and the table of
 # their fields.

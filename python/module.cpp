@@ -14,7 +14,6 @@
 #include <variant>
 #include <vector>
 
-#include "velor/s21.h"
 #include "velor/velor.h"
 
 namespace py = pybind11;
@@ -25,10 +24,18 @@ using Frequencies = py::array_t<double, py::array::c_style | py::array::forcecas
 using Values = py::array_t<std::complex<float>, py::array::c_style | py::array::forcecast>;
 using FullValues = py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
 
+// The value kinds by the package's names.
+velor::ValueKind ValueKindNamed(const std::string& name) {
+  if (name == "s11") return velor::ValueKind::kReflection;
+  if (name == "zin") return velor::ValueKind::kImpedance;
+  if (name == "s21") return velor::ValueKind::kS21;
+  throw py::value_error("no value kind " + name);
+}
+
 // A port from arrays the package has checked: the classic fit takes the
-// values in single precision, the readings `full` in double.
+// values in single precision, everything beyond it `full` in double.
 velor::Measurement MeasurementOf(const Frequencies& f, const FullValues& values,
-                                 const FullValues& full, bool impedance, double rc,
+                                 const FullValues& full, const std::string& kind, double rc,
                                  const std::string& unit, const std::string& file) {
   if (f.ndim() != 1 || values.ndim() != 1 || full.ndim() != 1) {
     throw py::value_error("frequencies and values must be one-dimensional arrays");
@@ -40,7 +47,7 @@ velor::Measurement MeasurementOf(const Frequencies& f, const FullValues& values,
     m.values.emplace_back(static_cast<float>(v.real()), static_cast<float>(v.imag()));
   }
   m.full_values.assign(full.data(), full.data() + full.size());
-  m.kind = impedance ? velor::ValueKind::kImpedance : velor::ValueKind::kReflection;
+  m.kind = ValueKindNamed(kind);
   m.reference_impedance = rc;
   m.frequency_unit = unit;
   m.file = file;
@@ -87,26 +94,33 @@ py::tuple AttributeNames(const std::string& kind) {
   return py::make_tuple(py::tuple(always), py::tuple(given));
 }
 
-// ports: a list of one or two (frequencies, values, full values, file).
-py::tuple Analyse(const py::list& ports, bool impedance, double rc, const std::string& unit,
+// ports: a list of (frequencies, values, full values, value kind), as
+// velor::AnalyseResonator takes them for the resonance ("reflection",
+// "transmission" or "notch"); the records as dictionaries.
+py::tuple Analyse(const py::list& ports, const std::string& resonance, double rc,
+                  const std::string& unit, const std::string& file,
                   const velor::FitOptions& options) {
+  const std::optional<velor::ResonanceKind> kind = velor::ResonanceKindNamed(resonance);
+  if (!kind) throw py::value_error("no resonance " + resonance);
   std::vector<velor::Measurement> measurements;
   for (const py::handle port : ports) {
     const auto four = port.cast<py::tuple>();
     measurements.push_back(MeasurementOf(four[0].cast<Frequencies>(), four[1].cast<FullValues>(),
-                                         four[2].cast<FullValues>(), impedance, rc, unit,
-                                         four[3].cast<std::string>()));
+                                         four[2].cast<FullValues>(), four[3].cast<std::string>(),
+                                         rc, unit, file));
   }
   velor::ResonatorResults results;
   {
     py::gil_scoped_release unlocked;
-    results = velor::AnalyseResonator(measurements, options);
+    results = velor::AnalyseResonator(measurements, options, *kind);
   }
   py::list port_dicts;
   for (const velor::PortRecord& r : results.ports) port_dicts.append(RecordDict(r));
   py::object averages = py::none();
   if (results.averages) averages = RecordDict(*results.averages);
-  return py::make_tuple(port_dicts, averages);
+  py::object s21 = py::none();
+  if (results.s21) s21 = RecordDict(*results.s21);
+  return py::make_tuple(port_dicts, averages, s21);
 }
 
 // A text of the reader's (a file name, a quoted line) as Python text: bytes
@@ -167,41 +181,6 @@ py::dict Read(const std::string& path, int input_type, double rc) {
   return d;
 }
 
-using ComplexArray = py::array_t<std::complex<double>, py::array::c_style | py::array::forcecast>;
-
-std::span<const std::complex<double>> ComplexSpan(const std::optional<ComplexArray>& array) {
-  if (!array) return {};
-  return {array->data(), static_cast<std::size_t>(array->size())};
-}
-
-// A transmission or notch fit of S21, in double precision throughout; its
-// fields named as in a results file. S11 and S22, when given, are the two
-// ports' reflections for a transmission resonator's couplings.
-py::dict AnalyseS21(const std::string& resonance, const Frequencies& f, const ComplexArray& s21,
-                    const std::optional<ComplexArray>& s11,
-                    const std::optional<ComplexArray>& s22) {
-  for (const auto* array : {&s11, &s22}) {
-    if (*array && ((*array)->ndim() != 1 || (*array)->size() != f.size())) {
-      throw py::value_error(
-          "S11 and S22 must be one-dimensional arrays as long as the frequencies");
-    }
-  }
-  if (f.ndim() != 1 || s21.ndim() != 1 || f.size() != s21.size()) {
-    throw py::value_error("frequencies and S21 must be one-dimensional arrays of one length");
-  }
-  const auto n = static_cast<std::size_t>(f.size());
-  velor::S21Record record;
-  try {
-    py::gil_scoped_release unlocked;
-    record = velor::S21RecordOf(resonance, std::span<const double>(f.data(), n),
-                                std::span<const std::complex<double>>(s21.data(), n),
-                                ComplexSpan(s11), ComplexSpan(s22));
-  } catch (const std::invalid_argument& e) {
-    throw py::value_error(e.what());
-  }
-  return RecordDict(record);
-}
-
 }  // namespace
 
 PYBIND11_MODULE(_velor, m) {
@@ -214,10 +193,8 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("refine", &velor::FitOptions::refine)
       .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty)
       .def_readwrite("verdict", &velor::FitOptions::verdict);
-  m.def("analyse", &Analyse, py::arg("ports"), py::arg("impedance"), py::arg("rc"), py::arg("unit"),
-        py::arg("options"));
-  m.def("analyse_s21", &AnalyseS21, py::arg("resonance"), py::arg("f"), py::arg("s21"),
-        py::arg("s11") = py::none(), py::arg("s22") = py::none());
+  m.def("analyse", &Analyse, py::arg("ports"), py::arg("resonance"), py::arg("rc"), py::arg("unit"),
+        py::arg("file"), py::arg("options"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));
   m.def("attribute_names", &AttributeNames, py::arg("kind"));
   m.attr("MAX_POINTS") = velor::MaxPoints();

@@ -48,10 +48,11 @@ void BM_AnalysePort1601FromCpp(benchmark::State& bench) {
 void BM_AnalysePort1601FromPythonExtension(benchmark::State& bench) {
   Python& python = Interpreter();
   py::list ports;
-  ports.append(py::make_tuple(python.f, python.values, python.values, ""));
+  ports.append(py::make_tuple(python.f, python.values, python.values, "s11"));
   const py::object options = python.extension.attr("FitOptions")();
   const py::object analyse = python.extension.attr("analyse");
-  for (auto _ : bench) benchmark::DoNotOptimize(analyse(ports, false, 50.0, "GHZ", options));
+  for (auto _ : bench)
+    benchmark::DoNotOptimize(analyse(ports, "reflection", 50.0, "GHZ", "", options));
 }
 
 void BM_AnalysePort1601FromPython(benchmark::State& bench) {

@@ -1,11 +1,15 @@
-"""velor: the Q factor of microwave resonators from reflection data.
+"""velor: the Q factor of microwave resonators: reflection, transmission and notch.
 
     >>> import velor
     >>> m = velor.read("examples/one_port.s1p", input_type="s1p")
     >>> r = velor.analyse(m.f, m.values)
     >>> r.QL, r.DQL, r.Q0, r.K
+    >>> n = velor.analyse(f, s21, resonance="notch")
+    >>> n.QL, n.Qi, n.Qc, n.sigma_Qi
 
-The numbers are those of the velor command, to the last bit.
+The numbers are those of the velor command, to the last bit. A field with no
+value (a result of a fit that failed, a reading not asked for, a field the
+resonator's kind has not) is None, as it is null in a JSON results file.
 """
 
 import os as _os
@@ -52,7 +56,8 @@ def _path_bytes(path):
 
 class _Record:
     """A record's fields as attributes, named and ordered as in a results file;
-    those of `_optional_fields` are present only when the analysis gave them."""
+    those of `_optional_fields` are present only when the analysis gave them.
+    A field the record has no value for is None."""
 
     _fields = ()
     _optional_fields = ()
@@ -63,11 +68,9 @@ class _Record:
             setattr(self, name, values.get(name))
 
     def to_dict(self):
-        """The fields as a dict, named as in a results file."""
-        d = {name: getattr(self, name) for name in self._fields}
-        d.update({name: getattr(self, name) for name in self._optional_fields
-                  if getattr(self, name) is not None})
-        return d
+        """The record's fields as a dict, named and ordered as in a results file."""
+        return {name: self._values[name] for name in self._fields + self._optional_fields
+                if name in self._values}
 
     def __repr__(self):
         shown = ", ".join(f"{n}={getattr(self, n)!r}" for n in self._repr_fields
@@ -96,33 +99,66 @@ class Averages(_Record):
     _repr_fields = _fields[:-1]
 
 
+class S21Results(_Record):
+    """A transmission or notch fit, its fields named as in a results file:
+    resonance, FL, QL, Qi, Qc (= 1/Re(1/Qc^)), Qc_abs and phi (notch), K1, K2
+    and couplings (transmission: "S11 and S22" when read from the ports'
+    reflections, "equal" when taken as equal), the environment's amplitude,
+    phase and delay, the residual, and sigma_<name> for each value;
+    fit_failure says why a sweep could not be fitted (None when it was), and
+    its values are then None. A field the kind has not (a notch's K1) is None
+    and left out of to_dict()."""
+
+    _fields, _optional_fields = _velor.attribute_names("s21")
+    _repr_fields = ("resonance", "FL", "QL", "Qi", "Qc", "phi", "K1", "K2", "couplings",
+                    "fit_failure")
+
+
 class Results:
     """The results of one resonator.
 
-    `ports` holds one PortResults per port and `averages` the two-port
-    averages (None for one port, or when a port could not be fitted). The
-    resonator's own fields are those of its port for one port (r.QL, r.K, ...)
-    and the averages for two (r.QL, r.Q0, r.K1, r.K2, ...).
+    For a reflection resonator, `ports` holds one PortResults per port and
+    `averages` the two-port averages (None for one port, or when a port could
+    not be fitted); `s21` is None. For a transmission or notch resonator,
+    `s21` holds its S21Results, `ports` is empty and `averages` None. The
+    resonator's own fields are attributes too: the S21 fit's (r.QL, r.Qi,
+    ...), the port's for one port (r.QL, r.K, ...) and the averages' for two
+    (r.QL, r.Q0, r.K1, r.K2, ...).
     """
 
-    def __init__(self, ports, averages):
+    def __init__(self, ports, averages, s21=None):
         self.ports = ports
         self.averages = averages
+        self.s21 = s21
 
     def __getattr__(self, name):
         if name.startswith("_"):
             raise AttributeError(name)
-        source = self.ports[0] if len(self.ports) == 1 else self.averages
+        source = self._source()
         if source is not None and (name in source._fields or name in source._optional_fields):
             return getattr(source, name)
-        raise AttributeError(f"Results of {len(self.ports)} port(s) have no field {name!r}")
+        raise AttributeError(f"{self._what()} have no field {name!r}")
+
+    def _source(self):
+        if self.s21 is not None:
+            return self.s21
+        return self.ports[0] if len(self.ports) == 1 else self.averages
+
+    def _what(self):
+        if self.s21 is not None:
+            return f"Results of a {self.s21.resonance} resonator"
+        return f"Results of {len(self.ports)} port(s)"
 
     def to_dict(self):
-        """{"ports": [...], "averages": {...} or None}, fields named as in a results file."""
+        """{"ports": [...], "averages": {...} or None, "s21": {...} or None},
+        fields named as in a results file."""
         return {"ports": [p.to_dict() for p in self.ports],
-                "averages": self.averages.to_dict() if self.averages is not None else None}
+                "averages": self.averages.to_dict() if self.averages is not None else None,
+                "s21": self.s21.to_dict() if self.s21 is not None else None}
 
     def __repr__(self):
+        if self.s21 is not None:
+            return f"Results({self.s21!r})"
         if len(self.ports) == 1:
             return f"Results({self.ports[0]!r})"
         return f"Results(ports={self.ports!r}, averages={self.averages!r})"
@@ -223,100 +259,124 @@ def _port_arrays(freq, values, two_port, full_values=None):
     return [(f1, values[:, 0], full[:, 0]), (f2, values[:, 1], full[:, 1])]
 
 
-class S21Results(_Record):
-    """A transmission or notch fit, its fields named as in a results file:
-    resonance, FL, QL, Qi, Qc (= 1/Re(1/Qc^)), Qc_abs and phi (notch), K1, K2
-    and couplings (transmission: "S11 and S22" when read from the ports'
-    reflections, "equal" when taken as equal), the environment's amplitude,
-    phase and delay, the residual, and sigma_<name> for each value. failure
-    is "" when the fit worked and says why not otherwise (fit_failure in a
-    results file); the values are then None."""
-
-    _fields, _optional_fields = _velor.attribute_names("s21")
-
-    def __init__(self, values):
-        super().__init__(values)
-        self.failure = values.get("fit_failure") or ""
-
-    def to_dict(self):
-        """The fields the fit gave, named and ordered as in a results file."""
-        return {name: self._values[name] for name in self._fields + self._optional_fields
-                if name in self._values}
-
-    def __repr__(self):
-        if self.failure:
-            return f"S21Results(resonance={self.resonance!r}, failure={self.failure!r})"
-        shown = (f"phi={self.phi:.4g}" if self.resonance == "notch"
-                 else f"K1={self.K1:.6g}, K2={self.K2:.6g}, couplings={self.couplings!r}")
-        return (f"S21Results(resonance={self.resonance!r}, FL={self.FL:.9g}, QL={self.QL:.6g}, "
-                f"Qi={self.Qi:.6g}, Qc={self.Qc:.6g}, {shown})")
-
-
-def _analyse_s21(freq, s21, s11=None, s22=None):
-    freq = _check.one_dimensional("freq", _check.frequencies("freq", freq))
-    s21 = _check.one_dimensional("values", _check.values("values", s21))
-    _check.same_length("freq", freq, "values", s21)
-    reflections = []
-    for name, reflection in (("s11", s11), ("s22", s22)):
-        if reflection is not None:
-            reflection = _check.one_dimensional(name, _check.values(name, reflection))
-            _check.same_length("freq", freq, name, reflection)
-        reflections.append(reflection)
-    return freq, s21, reflections
-
-
 _RESONANCES = ("reflection", "transmission", "notch")
+# The kinds of values each resonance takes; its first when kind is not given.
+_VALUE_KINDS = {"reflection": ("s11", "zin"), "transmission": ("s21",), "notch": ("s21",)}
 
 
-def analyse(freq, values, kind="s11", rc=50.0, two_port=False, *, frequency_unit="HZ",
-            file="", fit_band=0.0, line_loss=False, line_length=False, refine=False,
-            statistical_uncertainty=False, verdict=False, resonance="reflection",
-            full_values=None, s11=None, s22=None):
-    """Analyses one port, or with two_port=True the two ports of one resonator.
+def _value_kind(kind, resonance):
+    kinds = _VALUE_KINDS[resonance]
+    if kind is None:
+        return kinds[0]
+    _check.text("kind", kind)
+    if kind not in kinds:
+        raise ValueError(f"kind must be {' or '.join(repr(k) for k in kinds)} for "
+                         f"resonance={resonance!r}, not {kind!r}")
+    return kind
 
+
+def _reference_impedance(rc, resonance):
+    if rc is None:
+        return 50.0
+    rc = _check.real("rc", rc, "a number of ohms")
+    if resonance != "reflection":
+        raise ValueError(f"rc is the reference impedance of Zin values; resonance={resonance!r} "
+                         "fits S21 and takes none")
+    return rc
+
+
+def _s21_ports(resonance, freq, values, two_port, full_values, s11, s22):
+    """[(f, values, full values, kind), ...]: S21, and for a transmission
+    resonator S11 and S22 when given."""
+    if two_port:
+        raise ValueError(f"two_port=True is for a reflection resonator; resonance={resonance!r} "
+                         "takes S21 as values (and a transmission resonator S11 and S22 as s11= "
+                         "and s22=)")
+    [(f, s21, full)] = _port_arrays(freq, values, False, full_values)
+    ports = [(f, s21, full, "s21")]
+    if s11 is None and s22 is None:
+        return ports
+    if resonance == "notch":
+        raise ValueError("s11 and s22 are a transmission resonator's reflections; a notch "
+                         "resonator has no use for them")
+    if s11 is None or s22 is None:
+        given, missing = ("s11", "s22") if s22 is None else ("s22", "s11")
+        raise ValueError(f"{given} needs {missing}: a transmission resonator's couplings are "
+                         "read from both reflections")
+    for name, reflection in (("s11", s11), ("s22", s22)):
+        reflection = _check.one_dimensional(name, _check.values(name, reflection))
+        _check.same_length("freq", f, name, reflection)
+        ports.append((f, reflection, reflection, "s11"))
+    return ports
+
+
+def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="reflection",
+            frequency_unit="HZ", file="", fit_band=0.0, line_loss=False, line_length=False,
+            refine=False, statistical_uncertainty=False, verdict=False, full_values=None,
+            s11=None, s22=None):
+    """Analyses one resonator and returns a Results object.
+
+    resonance: "reflection" (the classic fit, the default), "transmission" or
+    "notch".
     freq: frequencies, in Hz unless frequency_unit names another unit (a
     label only: the results are in the unit of freq, FL included).
-    values: complex S11 (kind="s11") or Zin in ohms (kind="zin", turned into
-    S11 with rc); shape (n,), or (n, 2) for two ports (freq then (n,) or
-    (n, 2)). The keyword options choose readings beyond the classic fit;
-    verdict=True adds the verdict's warnings to the classic fit's.
-    The classic fit takes the values in single precision, the readings beyond
-    it in double: those of `full_values` when given (the same shape as
-    values, as Measurement.full_values), else those of `values` as they are.
-    Returns a Results object.
+    file: a label carried into the records.
 
-    resonance="transmission" or "notch" fits values as S21 instead (the
-    reflection options do not apply) and returns an S21Results object; for a
-    transmission resonator, s11= and s22= (the reflections at its two ports
-    over the same sweep) give the couplings K1 and K2.
+    resonance="reflection": one port, or with two_port=True the two ports of
+    one resonator. values: complex S11 (kind="s11", the default) or Zin in
+    ohms (kind="zin", turned into S11 with rc, 50 ohms when not given); shape
+    (n,), or (n, 2) for two ports (freq then (n,) or (n, 2)). The keyword
+    options choose readings beyond the classic fit; verdict=True adds the
+    verdict's warnings to the classic fit's. The classic fit takes the values
+    in single precision, the readings beyond it in double: those of
+    `full_values` when given (the same shape as values, as
+    Measurement.full_values), else those of `values` as they are.
 
+    resonance="transmission" or "notch": values are S21 (kind="s21", the
+    default), of shape (n,), fitted in double precision (full_values when
+    given) with every 1-sigma and the verdict; for a transmission resonator,
+    s11= and s22= (the reflections at its two ports over the same sweep,
+    both or neither) give the couplings K1 and K2. What these kinds have no
+    use for is refused: kind="s11" or "zin", rc, two_port=True, the reading
+    options, s11=/s22= for a notch.
+
+    A field with no value is None: the results of a fit that failed (its
+    fit_failure says why), a reading not asked for.
     A wrong type (an array of objects or strings, rc="x", resonance=3) is a
-    TypeError, a wrong shape or value a ValueError; each names the argument.
+    TypeError, a wrong shape or value (NaN or infinity among the numbers
+    too) a ValueError; each names the argument.
     """
     _check.choice("resonance", resonance, _RESONANCES)
-    if resonance != "reflection":
-        freq, s21, reflections = _analyse_s21(freq, values, s11, s22)
-        return S21Results(_velor.analyse_s21(resonance, freq, s21, *reflections))
-    _check.choice("kind", kind, ("s11", "zin"))
-    rc = _check.real("rc", rc, "a number of ohms")
+    kind = _value_kind(kind, resonance)
+    rc = _reference_impedance(rc, resonance)
     two_port = _check.flag("two_port", two_port)
     frequency_unit = _check.text("frequency_unit", frequency_unit)
     file = _check.label("file", file)
     options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict)
-    ports = [(f, v, full, file) for f, v, full in
-             _port_arrays(freq, values, two_port, full_values)]
-    port_dicts, averages = _velor.analyse(ports, kind == "zin", rc, frequency_unit, options)
+    if resonance == "reflection":
+        if s11 is not None or s22 is not None:
+            raise ValueError("s11 and s22 are a transmission resonator's reflections; give a "
+                             "reflection resonator's S11 and S22 as values with two_port=True")
+        ports = [(f, v, full, kind) for f, v, full in
+                 _port_arrays(freq, values, two_port, full_values)]
+    else:
+        ports = _s21_ports(resonance, freq, values, two_port, full_values, s11, s22)
+    port_dicts, averages, s21 = _velor.analyse(ports, resonance, rc, frequency_unit, file,
+                                               options)
     return Results([PortResults(d) for d in port_dicts],
-                   Averages(averages) if averages is not None else None)
+                   Averages(averages) if averages is not None else None,
+                   S21Results(s21) if s21 is not None else None)
 
 
 def analyse_network(network, two_port=None, resonance="reflection", **options):
     """Analyses anything shaped like a scikit-rf Network: `.f` (frequencies in
-    Hz) and `.s` (S-parameters, shape (n, ports, ports)). A one-port network
-    gives S11; a network of two or more ports S11 and S22 as the two ports of
-    one resonator (two_port=False takes S11 alone). FL is in Hz.
-    resonance="transmission" or "notch" fits S21 of a two-port network; a
-    transmission resonator's couplings come from its S11 and S22."""
+    Hz) and `.s` (S-parameters, shape (n, ports, ports)); FL is in Hz.
+    resonance="reflection": a one-port network gives S11; a network of two or
+    more ports S11 and S22 as the two ports of one resonator (two_port=False
+    takes S11 alone). resonance="transmission" or "notch" fits S21 of a
+    network of two or more ports (two_port is refused); a transmission
+    resonator's couplings come from its S11 and S22. The options are
+    velor.analyse's."""
     _check.choice("resonance", resonance, _RESONANCES)
     if two_port is not None:
         two_port = _check.flag("two_port", two_port)
@@ -326,11 +386,14 @@ def analyse_network(network, two_port=None, resonance="reflection", **options):
         raise ValueError("network.s must have the shape (points, ports, ports) with the points "
                          f"of network.f ({f.shape[0]}), not {s.shape}")
     if resonance != "reflection":
+        if two_port is not None:
+            raise ValueError(f"two_port is for a reflection resonator; resonance={resonance!r} "
+                             "fits S21 of the network")
         if s.shape[1] < 2:
             raise ValueError(f"resonance={resonance!r} needs a network of two ports (S21)")
         if resonance == "transmission":
             options = {"s11": s[:, 0, 0], "s22": s[:, 1, 1], **options}
-        return analyse(f, s[:, 1, 0], resonance=resonance, **options)
+        return analyse(f, s[:, 1, 0], resonance=resonance, frequency_unit="HZ", **options)
     if two_port is None:
         two_port = s.shape[1] >= 2
     values = _np.column_stack([s[:, 0, 0], s[:, 1, 1]]) if two_port else s[:, 0, 0]

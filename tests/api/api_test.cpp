@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/headless_run.h"
+#include "api/command_records.h"
 #include "velor/velor.h"
 
 namespace velor {
@@ -38,25 +38,12 @@ const Example kExampleFiles[] = {
     {"impedance.txt", InputType::kImpedance, {"--input-type", "zin"}},
 };
 
-// The records the velor command writes for the file, as JSON.
+// The records the velor command writes for the example file.
 std::vector<nlohmann::json> CommandRecords(const Example& example) {
-  const fs::path results =
-      fs::temp_directory_path() / ("velor-api-" + std::to_string(getpid()) + ".jsonl");
   std::vector<std::string_view> args = example.options;
-  const std::string results_text = results.string();
   const std::string file = kExamples + example.file;
-  for (std::string_view a : {std::string_view("--no-plots"), std::string_view("--results"),
-                             std::string_view(results_text), std::string_view(file)}) {
-    args.push_back(a);
-  }
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(RunHeadless(args, "0", out, err), 0) << err.str();
-  std::vector<nlohmann::json> records;
-  std::ifstream in(results);
-  for (std::string line; std::getline(in, line);) records.push_back(nlohmann::json::parse(line));
-  fs::remove(results);
-  return records;
+  args.push_back(file);
+  return velor::CommandRecords(args);
 }
 
 ResonatorResults Analyse(const MeasurementFile& file) { return AnalyseResonator(file.ports); }
@@ -217,7 +204,7 @@ TEST(LibraryApi, ValuesTheCommandRefusesAreRefusedByName) {
        "frequency_unit holds at most 3 characters"},
       {"a type outside the enum",
        [] { static_cast<void>(ReadMeasurementFile("a.txt", static_cast<InputType>(9))); },
-       "type must be one of the five InputType kinds (1 to 5), not 9"},
+       "type must be one of the six InputType kinds (1 to 6), not 9"},
       {"rc of a file",
        [nan] { static_cast<void>(ReadMeasurementFile("a.txt", InputType::kImpedance, nan)); }, rc},
       {"three ports", [m] { static_cast<void>(AnalyseResonator(std::vector<Measurement>(3, m))); },
@@ -243,13 +230,42 @@ TEST(LibraryApi, ValuesTheCommandRefusesAreRefusedByName) {
          static_cast<void>(AnalysePort(bad));
        },
        "frequencies must be finite numbers, not nan (point 2)"},
+      {"a value that is not a finite number",
+       [m, inf] {
+         Measurement bad = m;
+         bad.values[2] = {static_cast<float>(inf), 0.0F};
+         static_cast<void>(AnalysePort(bad));
+       },
+       "values must be finite numbers, not (inf, 0) (point 3)"},
+      {"a full value that is not a number",
+       [m, nan] {
+         Measurement bad = m;
+         bad.full_values.assign(3, {0.5, 0.0});
+         bad.full_values[0] = {0.5, nan};
+         static_cast<void>(AnalysePort(bad));
+       },
+       "full_values must be finite numbers, not (0.5, nan) (point 1)"},
+      {"S21 values for a reflection resonator",
+       [m] {
+         Measurement s21 = m;
+         s21.kind = ValueKind::kS21;
+         static_cast<void>(AnalysePort(s21));
+       },
+       "kind must be ValueKind::kReflection or kImpedance for a reflection resonator, not kS21"},
+      {"the second port's NaN",
+       [m, nan] {
+         std::vector<Measurement> two{m, m};
+         two[1].frequencies[0] = nan;
+         static_cast<void>(AnalyseResonator(two));
+       },
+       "frequencies of port 2 must be finite numbers, not nan (point 1)"},
       {"a kind outside the enum",
        [m] {
          Measurement bad = m;
          bad.kind = static_cast<ValueKind>(7);
          static_cast<void>(AnalysePort(bad));
        },
-       "kind must be ValueKind::kReflection or kImpedance, not 7"},
+       "kind must be ValueKind::kReflection, kImpedance or kS21, not 7"},
       {"a path with a NUL",
        [] {
          static_cast<void>(ReadMeasurementFile(std::string("a.txt\0b", 7), InputType::kReflection));

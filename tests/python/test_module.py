@@ -193,7 +193,7 @@ S = np.full(5, 0.5 + 0.1j)
     (lambda: velor.analyse(F, S, rc="x"), TypeError, "rc must be a number of ohms, not str"),
     (lambda: velor.analyse(F, S, rc=True), TypeError, "rc must be a number of ohms, not bool"),
     (lambda: velor.analyse(F, S, resonance=3), TypeError, "resonance must be a str, not int"),
-    (lambda: velor.analyse(F, S, kind=None), TypeError, "kind must be a str, not NoneType"),
+    (lambda: velor.analyse(F, S, kind=3), TypeError, "kind must be a str, not int"),
     (lambda: velor.analyse(F, S, two_port="no"), TypeError, "two_port must be True or False"),
     (lambda: velor.analyse(F, S, refine=1), TypeError, "refine must be True or False, not int"),
     (lambda: velor.analyse(F, S, fit_band="2"), TypeError, "fit_band must be a number"),
@@ -207,6 +207,8 @@ S = np.full(5, 0.5 + 0.1j)
     (lambda: velor.analyse(F, S, kind="zin", rc=0), ValueError, "reference_impedance must be"),
     (lambda: velor.analyse(np.array([1.0, np.nan, 3.0, 4.0, 5.0]), S), ValueError,
      "frequencies must be finite numbers, not nan (point 2)"),
+    (lambda: velor.analyse(F, np.array([0.5, np.inf, 0.5, 0.5, 0.5])), ValueError,
+     "values must be finite numbers, not (inf, 0) (point 2)"),
     (lambda: velor.analyse(F, S, resonance="hanger"), ValueError,
      "resonance must be one of 'reflection', 'transmission', 'notch', not 'hanger'"),
 ])
