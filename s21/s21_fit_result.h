@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,11 @@
 namespace velor {
 
 // A fitted value and its statistical 1-sigma.
+// One not given (a value the kind does not fit: a notch's K1 and K2, a
+// transmission fit's diameter) is NaN, as "no value" is everywhere.
 struct Estimate {
-  double value = 0.0;
-  double sigma = 0.0;
+  double value = std::numeric_limits<double>::quiet_NaN();
+  double sigma = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The results of fitting a transmission or notch resonance to S21.
