@@ -8,12 +8,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <variant>
 
-#include "s21/s21_record.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "input/s21_sweep_file.h"
+#include "s21/s21_record.h"
+
+namespace {
+
+// Quotes of the file's text are cut to a few dozen characters, each escaped
+// in at most four bytes.
+constexpr std::size_t kMaxMessageBytes = 1024;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -21,13 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t choice = data[0];
   const std::string path =
       scratch.Write((choice & 1) != 0 ? "sweep.s2p" : "sweep.txt", data + 1, size - 1);
-  const auto read = velor::ReadS21Sweep(path, (choice & 2) != 0);
-  if (const auto* refusal = std::get_if<std::string>(&read)) {
-    // A refusal names the file.
-    velor::fuzz::Check(refusal->rfind(path, 0) == 0, "a refusal that does not name the file");
+  const velor::Outcome<velor::S21SweepData> read = velor::ReadS21Sweep(path, (choice & 2) != 0);
+  if (!read) {
+    // A refusal gives a reason, on a line of the file or none, and quotes
+    // the file's text cut short.
+    const velor::Refusal& refusal = read.refusal();
+    velor::fuzz::Check(!refusal.reason.empty() && refusal.line >= 0, "a refusal without a reason");
+    velor::fuzz::Check(refusal.reason.size() <= kMaxMessageBytes,
+                       "a refusal that quotes the file at length");
     return 0;
   }
-  const velor::S21SweepData& sweep = std::get<velor::S21SweepData>(read);
+  const velor::S21SweepData& sweep = *read;
+  velor::fuzz::Check(sweep.reading_note.size() <= kMaxMessageBytes,
+                     "a reading note that quotes the file at length");
   velor::fuzz::Check(!sweep.f.empty() && sweep.s21.size() == sweep.f.size(),
                      "a sweep without points, or S21 not one per frequency");
   velor::fuzz::Check(sweep.s11.empty() ||

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <vector>
+
+#include "text/free_form_number.h"
+#include "text/printable_excerpt.h"
 
 namespace velor {
 namespace {
@@ -30,40 +32,24 @@ bool Any(const std::vector<std::string>& words, bool (*test)(std::string_view)) 
   return std::any_of(words.begin(), words.end(), [test](const std::string& w) { return test(w); });
 }
 
+bool NamesRealAndImaginary(const std::vector<std::string>& words) {
+  auto is = [&](std::initializer_list<std::string_view> names) {
+    return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+      return std::find(names.begin(), names.end(), w) != names.end();
+    });
+  };
+  return is({"re", "real"}) && is({"im", "imag", "imaginary"});
+}
+
+bool NamesPolar(const std::vector<std::string>& words) {
+  return Any(words, [](std::string_view w) {
+    return w.find("mag") != std::string_view::npos || w.find("db") != std::string_view::npos ||
+           w.starts_with("amp") || w == "abs" || w.find("phase") != std::string_view::npos ||
+           w.starts_with("ang") || w == "arg";
+  });
+}
+
 }  // namespace
-
-std::complex<double> PairValue(PairForm form, double first, double second) {
-  constexpr double kDegree = std::numbers::pi / 180.0;
-  switch (form) {
-    case PairForm::kRealImaginary:
-      return {first, second};
-    case PairForm::kMagnitudeDegrees:
-      return std::polar(first, second * kDegree);
-    case PairForm::kDecibelDegrees:
-      return std::polar(std::pow(10.0, first / 20.0), second * kDegree);
-    case PairForm::kMagnitudeRadians:
-      return std::polar(first, second);
-    case PairForm::kDecibelRadians:
-      return std::polar(std::pow(10.0, first / 20.0), second);
-  }
-  return {};
-}
-
-std::string_view PairFormText(PairForm form) {
-  switch (form) {
-    case PairForm::kRealImaginary:
-      return "f, Re, Im";
-    case PairForm::kMagnitudeDegrees:
-      return "f, magnitude, degrees";
-    case PairForm::kDecibelDegrees:
-      return "f, dB, degrees";
-    case PairForm::kMagnitudeRadians:
-      return "f, magnitude, radians";
-    case PairForm::kDecibelRadians:
-      return "f, dB, radians";
-  }
-  return {};
-}
 
 bool IsColumnHeading(std::string_view line) {
   const std::size_t start = line.find_first_not_of(" \t,");
@@ -72,30 +58,21 @@ bool IsColumnHeading(std::string_view line) {
   const std::string_view word =
       line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   double value = 0.0;
-  const char* first = word.data() + (word.front() == '+' ? 1 : 0);
-  const auto [ptr, ec] = std::from_chars(first, word.data() + word.size(), value);
-  return ec != std::errc() || ptr != word.data() + word.size();
+  return text::ParseFreeFormNumber(word, value) == text::NumberResult::kNotANumber;
+}
+
+bool NamesValueColumns(std::string_view heading) {
+  const std::vector<std::string> words = WordsOf(heading);
+  return NamesRealAndImaginary(words) || NamesPolar(words);
 }
 
 std::variant<PairForm, std::string> FormOfHeading(std::string_view heading,
                                                   std::span<const double> first,
                                                   std::span<const double> second) {
   const std::vector<std::string> words = WordsOf(heading);
-  auto is = [&](std::initializer_list<std::string_view> names) {
-    return std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-      return std::find(names.begin(), names.end(), w) != names.end();
-    });
-  };
-  if (is({"re", "real"}) && is({"im", "imag", "imaginary"})) return PairForm::kRealImaginary;
-  const bool polar = Any(words, [](std::string_view w) {
-    return w.find("mag") != std::string_view::npos || w.find("db") != std::string_view::npos ||
-           w.starts_with("amp") || w == "abs" || w.find("phase") != std::string_view::npos ||
-           w.starts_with("ang") || w == "arg";
-  });
-  if (!polar) {
-    return "the heading '" + std::string(heading) +
-           "' names neither Re and Im nor a magnitude and phase";
-  }
+  if (NamesRealAndImaginary(words)) return PairForm::kRealImaginary;
+  const std::string quoted = "the heading '" + text::PrintableExcerpt(heading) + "'";
+  if (!NamesPolar(words)) return quoted + " names neither Re and Im nor a magnitude and phase";
   bool decibel =
       Any(words, [](std::string_view w) { return w.find("db") != std::string_view::npos; });
   const bool linear = Any(words, [](std::string_view w) { return w.starts_with("lin"); });
@@ -106,16 +83,14 @@ std::variant<PairForm, std::string> FormOfHeading(std::string_view heading,
   if (!decibel && !linear) {
     decibel = std::any_of(first.begin(), first.end(), [](double v) { return v < 0.0; });
     if (!decibel) {
-      return "the heading '" + std::string(heading) +
-             "' does not say whether the magnitude is in dB or linear";
+      return quoted + " does not say whether the magnitude is in dB or linear";
     }
   }
   if (!degrees && !radians) {
     degrees = std::any_of(second.begin(), second.end(),
                           [](double v) { return std::abs(v) > 2.0 * std::numbers::pi; });
     if (!degrees) {
-      return "the heading '" + std::string(heading) +
-             "' does not say whether the phase is in degrees or radians";
+      return quoted + " does not say whether the phase is in degrees or radians";
     }
   }
   if (decibel) return degrees ? PairForm::kDecibelDegrees : PairForm::kDecibelRadians;

@@ -1,6 +1,7 @@
 #include "input/data_format.h"
 
 #include <cmath>
+#include <numbers>
 #include <type_traits>
 
 namespace velor {
@@ -18,6 +19,12 @@ Complex32 FromPolar(float magnitude, float degrees) {
   return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
 }
 
+// Spelled out rather than std::polar: a magnitude column may hold a negative
+// number.
+std::complex<double> Polar(double magnitude, double radians) {
+  return {magnitude * std::cos(radians), magnitude * std::sin(radians)};
+}
+
 }  // namespace
 
 Complex32 ConvertDataPair(const FixedText<3>& format, float first, float second) {
@@ -29,17 +36,43 @@ Complex32 ConvertDataPair(const FixedText<3>& format, float first, float second)
   return {first, second};
 }
 
-std::complex<double> ConvertDataPairInDouble(const FixedText<3>& format, double first,
-                                             double second) {
-  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
-  // Spelled out: a magnitude column may hold a negative number.
-  const auto polar = [](double magnitude, double degrees) {
-    const double radians = degrees * kRadiansPerDegree;
-    return std::complex<double>(magnitude * std::cos(radians), magnitude * std::sin(radians));
-  };
-  if (format == "MA ") return polar(first, second);
-  if (format == "DB ") return polar(std::pow(10.0, first / 20.0), second);
-  return {first, second};
+PairForm FormOfFormatWord(const FixedText<3>& format) {
+  if (format == "MA ") return PairForm::kMagnitudeDegrees;
+  if (format == "DB ") return PairForm::kDecibelDegrees;
+  return PairForm::kRealImaginary;
+}
+
+std::complex<double> PairValue(PairForm form, double first, double second) {
+  constexpr double kDegree = std::numbers::pi / 180.0;
+  switch (form) {
+    case PairForm::kRealImaginary:
+      return {first, second};
+    case PairForm::kMagnitudeDegrees:
+      return Polar(first, second * kDegree);
+    case PairForm::kDecibelDegrees:
+      return Polar(std::pow(10.0, first / 20.0), second * kDegree);
+    case PairForm::kMagnitudeRadians:
+      return Polar(first, second);
+    case PairForm::kDecibelRadians:
+      return Polar(std::pow(10.0, first / 20.0), second);
+  }
+  return {};
+}
+
+std::string_view PairFormText(PairForm form) {
+  switch (form) {
+    case PairForm::kRealImaginary:
+      return "f, Re, Im";
+    case PairForm::kMagnitudeDegrees:
+      return "f, magnitude, degrees";
+    case PairForm::kDecibelDegrees:
+      return "f, dB, degrees";
+    case PairForm::kMagnitudeRadians:
+      return "f, magnitude, radians";
+    case PairForm::kDecibelRadians:
+      return "f, dB, radians";
+  }
+  return {};
 }
 
 }  // namespace velor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <string_view>
 
 #include "text/fixed_text.h"
 #include "text/value.h"
@@ -14,10 +15,24 @@ namespace velor {
 // arithmetic, as stored files were made.
 Complex32 ConvertDataPair(const FixedText<3>& format, float first, float second);
 
-// The same conversion in double precision, with the degree's exact size:
-// the value the file's digits stand for, for the readings beyond the
-// classic fit.
-std::complex<double> ConvertDataPairInDouble(const FixedText<3>& format, double first,
-                                             double second);
+// How the two values of a pair hold a complex value.
+enum class PairForm {
+  kRealImaginary,
+  kMagnitudeDegrees,  // linear magnitude, angle in degrees (Touchstone MA)
+  kDecibelDegrees,    // magnitude in dB, angle in degrees (Touchstone DB)
+  kMagnitudeRadians,
+  kDecibelRadians,
+};
+
+// The form a data-format option word names, as ConvertDataPair reads it.
+PairForm FormOfFormatWord(const FixedText<3>& format);
+
+// The complex value of a pair in its form, in double precision with the
+// degree's exact size: the value the file's digits stand for, for the
+// readings beyond the classic fit.
+std::complex<double> PairValue(PairForm form, double first, double second);
+
+// "f, Re, Im", "f, dB, degrees", ...: how the report names a form.
+std::string_view PairFormText(PairForm form);
 
 }  // namespace velor

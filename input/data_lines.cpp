@@ -81,7 +81,7 @@ DataEnd ReadDataLines(text::LineSource& source, PointLayout layout, ReaderState&
     const Complex32 value = ConvertDataPair(reader.OPTION[3], set.DATARE[n], set.DATAIM[n]);
     set.DATARE[n] = value.re;
     set.DATAIM[n] = value.im;
-    set.StoreFullValue(reader.n, ConvertDataPairInDouble(reader.OPTION[3], full[0], full[1]));
+    set.StoreFullValue(reader.n, PairValue(FormOfFormatWord(reader.OPTION[3]), full[0], full[1]));
     if (funit != nullptr) *funit = reader.OPTION[1];
     ++reader.n;
   }

@@ -12,10 +12,9 @@
 #include "input/data_lines.h"
 #include "input/header_scan.h"
 #include "input/measurement_file.h"
+#include "input/number_refusal.h"
 #include "input/touchstone_reader.h"
 #include "text/free_form.h"
-#include "text/free_form_number.h"
-#include "text/printable_excerpt.h"
 
 namespace velor {
 namespace {
@@ -48,45 +47,6 @@ void StartPoints(Load& load, int iport) {
   load.reader.n = 1;
   load.data.PORTDATA[static_cast<std::size_t>(iport)].Clear();
   if (iport == 1 && BothPortsFromOneFile(load.settings)) load.data.PORTDATA[2].Clear();
-}
-
-// The first text on the line that is not a number, for the reason of a read
-// error in a plain-column file.
-std::string WhyNotNumbers(std::string_view line) {
-  std::string_view out_of_range;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == ',')) ++i;
-    if (i < line.size() && line[i] == '/') break;
-    const std::size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',' &&
-           line[i] != '/') {
-      ++i;
-    }
-    std::string_view token = line.substr(start, i - start);
-    if (token.empty()) continue;
-    const std::size_t star = token.find('*');
-    if (star != std::string_view::npos) {
-      if (token.substr(0, star).find_first_not_of("0123456789") != std::string_view::npos ||
-          star == 0) {
-        return "'" + text::PrintableExcerpt(token) + "' is not a number";
-      }
-      token.remove_prefix(star + 1);
-      if (token.empty()) continue;
-    }
-    double wide = 0.0;
-    float narrow = 0.0F;
-    if (text::ParseFreeFormNumber(token, wide) == text::NumberResult::kNotANumber) {
-      return "'" + text::PrintableExcerpt(token) + "' is not a number";
-    }
-    if (out_of_range.empty() &&
-        text::ParseFreeFormNumber(token, narrow) != text::NumberResult::kOk) {
-      out_of_range = token;
-    }
-  }
-  if (!out_of_range.empty())
-    return "'" + text::PrintableExcerpt(out_of_range) + "' is out of range";
-  return "a number cannot be read";
 }
 
 // Reads the data lines of a plain-column file, when the header left the file

@@ -2,7 +2,6 @@
 
 #include <complex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "text/outcome.h"
@@ -17,21 +16,18 @@ struct S21SweepData {
   std::vector<std::complex<double>> s11;  // empty unless a two-port file gave them
   std::vector<std::complex<double>> s22;
   std::string frequency_unit;  // "Hz" for a Touchstone file; empty when the file does not say
-  // How the values were read, when a heading of columns said it: "columns
-  // read as f, dB, degrees (heading 'freq mag phase' and the values)".
+  // How the values were read, where the file left it open: a Touchstone
+  // option line's "Read as: GHZ S MA R 50", or, for a heading of columns,
+  // "columns read as f, dB, degrees (heading 'freq mag phase')".
   std::string reading_note;
 };
 
-// Reads the transmission of a sweep. A file named *.s2p (any case) is read as
-// a Touchstone two-port file (# option line: frequency unit, S, RI, MA or DB)
-// and gives S21, or S12 when `use_s12`, with S11 and S22 beside. Any other
-// file holds lines of "f Re Im", read as the S21 given; it may begin, as a
-// one-port file does, with comment lines ('!', or a double quote) and an
-// option line, whose data format (RI, MA, DB) and frequency unit (a label
-// only) hold for its lines, or with a heading of columns that says the form
-// ("freq mag phase"; see column_heading.h). '!' starts a comment anywhere;
-// blanks, tabs and commas separate numbers.
-// The error is a sentence naming the file and, where there is one, the line.
+// Reads the transmission of a sweep. A file named *.s2p (any case; any
+// *.sNp) is read by the Touchstone reader and gives S21, or S12 when
+// `use_s12`, with S11 and S22 beside, its frequencies in Hz; a one-port file
+// holds no S21 and is refused. Any other file holds lines of "f Re Im", read
+// as the S21 given (see s21_columns.h).
+// Refused with the line (0 when the file as a whole) and the reason.
 Outcome<S21SweepData> ReadS21Sweep(const std::string& path, bool use_s12);
 
 }  // namespace velor

@@ -32,6 +32,11 @@ std::vector<std::string_view> Words(std::string_view text) {
 
 }  // namespace
 
+double HertzPerUnit(std::string_view unit) {
+  const std::string word = Upper(unit);
+  return word == "HZ" ? 1.0 : word == "KHZ" ? 1e3 : word == "MHZ" ? 1e6 : word == "GHZ" ? 1e9 : 0.0;
+}
+
 Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line) {
   TouchstoneOptions options;
   std::string_view body = line.substr(line.empty() ? 0 : 1);
@@ -45,7 +50,7 @@ Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line) {
   bool reference_ok = true;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string word = Upper(words[i]);
-    if (!unit_seen && (word == "HZ" || word == "KHZ" || word == "MHZ" || word == "GHZ")) {
+    if (!unit_seen && HertzPerUnit(word) != 0.0) {
       unit_seen = true;
       options.unit = word;
       options.unit_as_written = std::string(words[i]);

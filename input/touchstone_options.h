@@ -31,6 +31,10 @@ struct TouchstoneOptions {
 // caller knows it).
 Outcome<TouchstoneOptions> ReadOptionLine(std::string_view line);
 
+// Hertz per unit of a frequency-unit word (HZ, KHZ, MHZ, GHZ in any letter
+// case); 0 for any other word.
+double HertzPerUnit(std::string_view unit);
+
 // " Read as: GHZ S MA R 50" without the leading blank, with ", Y converted to
 // S" or ", Z converted to S" for Y and Z data.
 std::string ReadAsText(const TouchstoneOptions& options);

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "input/data_format.h"
+#include "input/data_line_words.h"
 #include "input/header_scan.h"
 #include "input/network_conversion.h"
+#include "input/number_refusal.h"
 #include "input/option_line.h"
 #include "input/touchstone_options.h"
 #include "text/free_form.h"
@@ -20,35 +22,11 @@
 namespace velor {
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == '\r'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// The next number's text of a data line; false when none is left.
-bool NextToken(std::string_view& rest, std::string_view& token) {
-  std::size_t i = 0;
-  while (i < rest.size() && IsSeparator(rest[i])) ++i;
-  if (i == rest.size()) {
-    rest = {};
-    return false;
-  }
-  const std::size_t start = i;
-  while (i < rest.size() && !IsSeparator(rest[i])) ++i;
-  token = rest.substr(start, i - start);
-  rest.remove_prefix(i);
-  return true;
-}
-
 // Upper case with single blanks: "[Number of  ports]" names NUMBER OF PORTS.
 std::string KeywordName(std::string_view text) {
   std::string name;
   for (const char c : text) {
-    if (IsBlank(c)) {
+    if (IsLineBlank(c)) {
       if (!name.empty() && name.back() != ' ') name.push_back(' ');
     } else {
       name.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
@@ -56,21 +34,6 @@ std::string KeywordName(std::string_view text) {
   }
   if (!name.empty() && name.back() == ' ') name.pop_back();
   return name;
-}
-
-// The port count a version 1 file's name says: 1 for .s1p, 2 for .s2p, N for
-// .sNp, 0 when the name does not say.
-int PortsOfExtension(std::string_view file_name) {
-  const std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos) return 0;
-  const std::string ext = KeywordName(file_name.substr(dot + 1));
-  if (ext.size() < 3 || ext.front() != 'S' || ext.back() != 'P') return 0;
-  int ports = 0;
-  for (std::size_t i = 1; i + 1 < ext.size(); ++i) {
-    if (ext[i] < '0' || ext[i] > '9' || ports > 1000) return 0;
-    ports = ports * 10 + (ext[i] - '0');
-  }
-  return ports;
 }
 
 std::string PortsText(int ports) {
@@ -103,7 +66,7 @@ class TouchstoneParser {
         targets_(targets),
         reader_(reader),
         window_(window),
-        extension_ports_(PortsOfExtension(file_name)) {}
+        extension_ports_(TouchstonePortsOfName(file_name)) {}
 
   // Reads the file; false when it is refused, refusal() then says why.
   bool Run() {
@@ -116,7 +79,7 @@ class TouchstoneParser {
         reader_.LINE = raw;
         if (header_line <= 6) reader_.HEADER[static_cast<std::size_t>(header_line++)] = raw;
       }
-      const std::string_view content = Trim(raw.substr(0, raw.find('!')));
+      const std::string_view content = TrimBlanks(raw.substr(0, raw.find('!')));
       if (content.empty() || ended_) continue;
       if (in_information_) {
         if (content.front() == '[' && KeywordName(content) == "[END INFORMATION]") {
@@ -129,7 +92,7 @@ class TouchstoneParser {
       if (first == '[') {
         if (!Keyword(content)) return false;
       } else if (first == '#') {
-        if (!OptionLine(Trim(raw))) return false;
+        if (!OptionLine(TrimBlanks(raw))) return false;
       } else if (first == '"' && at_top_ && targets_.quote_comments) {
         continue;
       } else if (!DataLine(content)) {
@@ -148,9 +111,16 @@ class TouchstoneParser {
   }
   bool Refuse(std::string reason) { return Refuse(line_, std::move(reason)); }
 
-  static std::string NotANumber(std::string_view token, text::NumberResult result) {
-    return "'" + text::PrintableExcerpt(token) + "'" +
-           (result == text::NumberResult::kOverflow ? " is out of range" : " is not a number");
+  bool NeedsTwoPorts() const {
+    return targets_.needs_two_ports || targets_.transmission != nullptr;
+  }
+  // The reason a one-port file is refused where two ports are needed.
+  std::string OnePortRefusal() const {
+    if (targets_.transmission != nullptr) {
+      return targets_.transmission_s12 ? "a one-port file holds no S12"
+                                       : "a one-port file holds no S21";
+    }
+    return "a one-port file: input type s2p needs a two-port file";
   }
 
   bool OptionLine(std::string_view line) {
@@ -168,7 +138,9 @@ class TouchstoneParser {
     if (!reading) return Refuse(reading.refusal().reason);
     options_ = std::move(*reading);
     if (!options_.as_written || !IsSupportedHeader(scan)) {
-      text::WriteFreeForm(window_, {std::string_view(ReadAsText(options_))});
+      const std::string read_as = ReadAsText(options_);
+      text::WriteFreeForm(window_, {std::string_view(read_as)});
+      if (targets_.read_as != nullptr) *targets_.read_as = read_as;
     }
     return true;
   }
@@ -177,9 +149,9 @@ class TouchstoneParser {
     const std::size_t close = content.find(']');
     if (close == std::string_view::npos) return Refuse("a keyword without its closing ]");
     const std::string name = KeywordName(content.substr(1, close - 1));
-    const std::string_view value = Trim(content.substr(close + 1));
+    const std::string_view value = TrimBlanks(content.substr(close + 1));
     const std::string shown =
-        "[" + text::PrintableExcerpt(Trim(content.substr(1, close - 1))) + "]";
+        "[" + text::PrintableExcerpt(TrimBlanks(content.substr(1, close - 1))) + "]";
     if (reading_references_ && name != "REFERENCE") return Refuse(MissingReferences());
     if (!version2_) {
       if (name != "VERSION") {
@@ -207,9 +179,7 @@ class TouchstoneParser {
         return Refuse(PortsText(static_cast<int>(std::min(ports, 1000000LL))) +
                       ": velor reads one- and two-port files");
       }
-      if (ports == 1 && targets_.needs_two_ports) {
-        return Refuse("a one-port file: input type s2p needs a two-port file");
-      }
+      if (ports == 1 && NeedsTwoPorts()) return Refuse(OnePortRefusal());
       ports_ = static_cast<int>(ports);
       references_.assign(static_cast<std::size_t>(ports_), options_.reference);
     } else if (name == "TWO-PORT DATA ORDER") {
@@ -291,10 +261,10 @@ class TouchstoneParser {
   // after it.
   bool ReferenceValues(std::string_view rest) {
     std::string_view token;
-    while (NextToken(rest, token)) {
+    while (NextNumberText(rest, token)) {
       double value = 0.0;
       const text::NumberResult result = text::ParseFreeFormNumber(token, value);
-      if (result != text::NumberResult::kOk) return Refuse(NotANumber(token, result));
+      if (result != text::NumberResult::kOk) return Refuse(NumberRefusal(token, result));
       if (references_read_ == ports_) return Refuse("[Reference] gives more impedances than ports");
       if (!(value > 0.0)) return Refuse("a reference impedance must be above 0 ohms");
       references_[static_cast<std::size_t>(references_read_++)] = value;
@@ -319,7 +289,7 @@ class TouchstoneParser {
     // One pass over the line: the first ten numbers' texts, and the count.
     std::array<std::string_view, 10> tokens;
     std::size_t count = 0;
-    for (std::string_view rest = content, token; NextToken(rest, token); ++count) {
+    for (std::string_view rest = content, token; NextNumberText(rest, token); ++count) {
       if (count < tokens.size()) tokens[count] = token;
     }
     if (ports_ == 0) {
@@ -329,13 +299,11 @@ class TouchstoneParser {
                       " on the first data line: a point needs 3 (one port) or 9 (two ports)");
       }
       if (ports_ > 2) return Refuse(PortsText(ports_) + ": velor reads one- and two-port files");
-      if (ports_ == 1 && targets_.needs_two_ports) {
-        return Refuse("a one-port file: input type s2p needs a two-port file");
-      }
+      if (ports_ == 1 && NeedsTwoPorts()) return Refuse(OnePortRefusal());
     }
     double frequency = 0.0;
     text::NumberResult result = text::ParseFreeFormNumber(tokens[0], frequency);
-    if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[0], result));
+    if (result != text::NumberResult::kOk) return Refuse(NumberRefusal(tokens[0], result));
     // The noise parameters of a two-port file follow its last point, from
     // the first frequency not above the one before (5 numbers a line).
     if (ports_ == 2 && stored_ > 0 && frequency <= last_frequency_ && count < 9) {
@@ -346,14 +314,11 @@ class TouchstoneParser {
     // columns) are passed over, as they always were; a missing one is never
     // taken from the next line.
     const std::size_t needed = ports_ == 1 ? 3 : 9;
-    if (count < needed) {
-      return Refuse(std::to_string(count) + (count == 1 ? " number" : " numbers") +
-                    " where a point needs " + std::to_string(needed));
-    }
+    if (count < needed) return Refuse(NumberCountRefusal(count, needed));
     PointNumbers values;
     for (std::size_t i = 1; i < needed; ++i) {
       result = values.Parse(tokens[i], i - 1);
-      if (result != text::NumberResult::kOk) return Refuse(NotANumber(tokens[i], result));
+      if (result != text::NumberResult::kOk) return Refuse(NumberRefusal(tokens[i], result));
     }
     // 1.x two-port order: 11, 21, 12, 22.
     return StorePoint(frequency, values, {0, 1, 2, 3}, line_);
@@ -364,7 +329,7 @@ class TouchstoneParser {
   bool NetworkNumbers(std::string_view rest) {
     const std::size_t needed = NumbersPerPoint();
     std::string_view token;
-    while (NextToken(rest, token)) {
+    while (NextNumberText(rest, token)) {
       if (pending_ == 0) {
         if (stored_ == frequencies_) {
           return Refuse("more points than [Number of Frequencies] gives (" +
@@ -378,7 +343,7 @@ class TouchstoneParser {
       } else {
         result = pending_values_.Parse(token, pending_ - 1);
       }
-      if (result != text::NumberResult::kOk) return Refuse(NotANumber(token, result));
+      if (result != text::NumberResult::kOk) return Refuse(NumberRefusal(token, result));
       if (++pending_ == needed) {
         pending_ = 0;
         if (!StorePoint(pending_frequency_, pending_values_, PairOrder(), point_line_)) {
@@ -421,7 +386,8 @@ class TouchstoneParser {
     return true;
   }
 
-  Complex PairValue(const std::array<float, 8>& values, int pair) const {
+  // A pair's value in single precision, as the classic fit takes it.
+  Complex SinglePairValue(const std::array<float, 8>& values, int pair) const {
     const auto i = static_cast<std::size_t>(2 * pair);
     const Complex32 v = ConvertDataPair(DataFormat(), values[i], values[i + 1]);
     return {v.re, v.im};
@@ -429,7 +395,7 @@ class TouchstoneParser {
   // A pair's value in double precision from the file's digits.
   Complex FullPairValue(const PointNumbers& values, int pair) const {
     const auto i = static_cast<std::size_t>(2 * pair);
-    return ConvertDataPairInDouble(DataFormat(), values.full[i], values.full[i + 1]);
+    return PairValue(FormOfFormatWord(DataFormat()), values.full[i], values.full[i + 1]);
   }
 
   // The format the pairs are converted by: blanks (real and imaginary parts)
@@ -448,55 +414,74 @@ class TouchstoneParser {
     if (stored_ == MAXPOINTS) {
       return Refuse(line, "more than " + std::to_string(MAXPOINTS) + " points");
     }
+    const bool sweep = targets_.transmission != nullptr;
+    if (sweep && stored_ > 0 && !(frequency > last_frequency_)) {
+      return Refuse(line, "the frequencies must rise");
+    }
     const std::array<float, 8>& values = numbers.single;
-    Complex32 s11;
-    Complex32 s22;
-    Complex full11 = FullPairValue(numbers, 0);
-    Complex full22;
+    // S11, the transmission (S21, or S12) and S22 of the point.
+    std::array<Complex32, 3> single{};
+    std::array<Complex, 3> full{FullPairValue(numbers, 0), Complex(), Complex()};
     const NetworkParameter parameter = option_seen_ ? options_.parameter : NetworkParameter::kS;
     if (parameter == NetworkParameter::kS) {
-      s11 = Convert(values[0], values[1]);
-      if (ports_ == 2 && targets_.second != nullptr) {
-        const auto i = static_cast<std::size_t>(2 * order[3]);
-        s22 = Convert(values[i], values[i + 1]);
-        full22 = FullPairValue(numbers, order[3]);
+      single[0] = Convert(values[0], values[1]);
+      if (ports_ == 2) {
+        const std::array<int, 3> pairs{0, targets_.transmission_s12 ? order[2] : order[1],
+                                       order[3]};
+        for (std::size_t k = 1; k < 3; ++k) {
+          const auto i = static_cast<std::size_t>(2 * pairs[k]);
+          single[k] = Convert(values[i], values[i + 1]);
+          full[k] = FullPairValue(numbers, pairs[k]);
+        }
       }
     } else {
-      Complex c11;
-      Complex c22;
+      std::array<Complex, 3> converted{};
       if (ports_ == 1) {
-        c11 = OnePortToS(parameter, PairValue(values, 0), version2_ ? references_[0] : 1.0);
-        full11 = OnePortToS(parameter, full11, version2_ ? references_[0] : 1.0);
+        converted[0] =
+            OnePortToS(parameter, SinglePairValue(values, 0), version2_ ? references_[0] : 1.0);
+        full[0] = OnePortToS(parameter, full[0], version2_ ? references_[0] : 1.0);
       } else {
         const std::array<double, 2> scale =
             version2_ ? std::array<double, 2>{references_[0], references_[1]}
                       : std::array<double, 2>{1.0, 1.0};
-        const TwoPortMatrix m{{{PairValue(values, order[0]), PairValue(values, order[2])},
-                               {PairValue(values, order[1]), PairValue(values, order[3])}}};
-        const TwoPortMatrix s = TwoPortToS(parameter, m, scale);
-        c11 = s[0][0];
-        c22 = s[1][1];
+        const TwoPortMatrix m{
+            {{SinglePairValue(values, order[0]), SinglePairValue(values, order[2])},
+             {SinglePairValue(values, order[1]), SinglePairValue(values, order[3])}}};
         const TwoPortMatrix full_m{
             {{FullPairValue(numbers, order[0]), FullPairValue(numbers, order[2])},
              {FullPairValue(numbers, order[1]), FullPairValue(numbers, order[3])}}};
+        // S21 stands in row 2, column 1 of the matrix; S12 in row 1, column 2.
+        const std::size_t row = targets_.transmission_s12 ? 0 : 1;
+        const TwoPortMatrix s = TwoPortToS(parameter, m, scale);
+        converted = {s[0][0], s[row][1 - row], s[1][1]};
         const TwoPortMatrix full_s = TwoPortToS(parameter, full_m, scale);
-        full11 = full_s[0][0];
-        full22 = full_s[1][1];
+        full = {full_s[0][0], full_s[row][1 - row], full_s[1][1]};
       }
-      if (!std::isfinite(c11.real()) || !std::isfinite(c11.imag()) || !std::isfinite(c22.real()) ||
-          !std::isfinite(c22.imag())) {
+      if (!IsFinite(converted[0]) || !IsFinite(converted[2])) {
         return Refuse(line, "these values have no finite S-parameter equivalent");
       }
-      s11 = {static_cast<float>(c11.real()), static_cast<float>(c11.imag())};
-      s22 = {static_cast<float>(c22.real()), static_cast<float>(c22.imag())};
+      for (std::size_t k = 0; k < 3; ++k) {
+        single[k] = {static_cast<float>(converted[k].real()),
+                     static_cast<float>(converted[k].imag())};
+      }
+    }
+    // A sweep is read in double precision: a level in dB too large for it
+    // gives no value at all.
+    if (sweep && !(IsFinite(full[0]) && IsFinite(full[1]) && IsFinite(full[2]))) {
+      return Refuse(line, "these values have no finite S-parameter equivalent");
     }
     const int n = ++stored_;
-    Store(*targets_.first, n, frequency, s11, full11);
+    Store(*targets_.first, n, frequency, single[0], full[0]);
     if (ports_ == 2 && targets_.second != nullptr) {
-      Store(*targets_.second, n, frequency, s22, full22);
+      Store(*targets_.second, n, frequency, single[2], full[2]);
     }
+    if (ports_ == 2 && sweep) Store(*targets_.transmission, n, frequency, single[1], full[1]);
     last_frequency_ = frequency;
     return true;
+  }
+
+  static bool IsFinite(Complex value) {
+    return std::isfinite(value.real()) && std::isfinite(value.imag());
   }
 
   static void Store(MeasurementSet& set, int n, double frequency, Complex32 value,
@@ -516,6 +501,8 @@ class TouchstoneParser {
     if (version2_ && !network_seen_) return Refuse("the file has no [Network Data]");
     targets_.first->NPOINTS = stored_;
     if (targets_.second != nullptr) targets_.second->NPOINTS = ports_ == 2 ? stored_ : 0;
+    if (targets_.transmission != nullptr)
+      targets_.transmission->NPOINTS = ports_ == 2 ? stored_ : 0;
     if (stored_ > 0 && targets_.funit != nullptr) {
       // The unit as written, a label only; blanks without option line.
       *targets_.funit = !option_seen_ ? std::string_view("   ")
@@ -563,6 +550,19 @@ class TouchstoneParser {
 };
 
 }  // namespace
+
+int TouchstonePortsOfName(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  if (dot == std::string_view::npos) return 0;
+  const std::string ext = KeywordName(file_name.substr(dot + 1));
+  if (ext.size() < 3 || ext.front() != 'S' || ext.back() != 'P') return 0;
+  int ports = 0;
+  for (std::size_t i = 1; i + 1 < ext.size(); ++i) {
+    if (ext[i] < '0' || ext[i] > '9' || ports > 1000) return 0;
+    ports = ports * 10 + (ext[i] - '0');
+  }
+  return ports;
+}
 
 Outcome<void> ReadTouchstone(TextLines& lines, std::string_view file_name,
                              const TouchstoneTargets& targets, ReaderState& reader,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "input/measurement_file.h"
@@ -15,13 +16,24 @@ namespace velor {
 struct TouchstoneTargets {
   MeasurementSet* first = nullptr;
   MeasurementSet* second = nullptr;
+  // The transmission of a two-port file, S21 (S12 when `transmission_s12`),
+  // for a transmission sweep: a one-port file is refused, the frequencies
+  // must rise and every value must be finite.
+  MeasurementSet* transmission = nullptr;
+  bool transmission_s12 = false;
   FixedText<3>* funit = nullptr;
+  // The "Read as:" line without its leading blank, when one is written.
+  std::string* read_as = nullptr;
   // Whether a one-port file is refused (input type s2p).
   bool needs_two_ports = false;
   // Port 1 also takes lines beginning with a double quote at the top as
   // comments.
   bool quote_comments = false;
 };
+
+// The port count a Touchstone file's name says: 1 for .s1p, 2 for .s2p, N
+// for .sNp (any letter case); 0 when the name does not say.
+int TouchstonePortsOfName(std::string_view file_name);
 
 // Reads a Touchstone file, version 1 or 2, one or two ports: "!" begins a
 // comment anywhere, words and keywords in any letter case, Y and Z data
