@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/font_metrics.h"
+#include "plot/grid_step.h"
 
 namespace velor {
 namespace {
@@ -110,16 +111,6 @@ class Canvas {
   double y0_ = 0;
 };
 
-// Steps of 1, 2 or 5 times a power of ten, about `count` of them across
-// `range`.
-double NiceStep(double range, int count) {
-  const double raw = range / std::max(count, 1);
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double norm = raw / magnitude;
-  const double nice = norm < 1.5 ? 1.0 : norm < 3.0 ? 2.0 : norm < 7.0 ? 5.0 : 10.0;
-  return nice * magnitude;
-}
-
 struct Ticks {
   std::vector<double> values;
   int decimals = 0;
@@ -128,7 +119,8 @@ struct Ticks {
 Ticks TicksFor(double low, double high, int count) {
   Ticks ticks;
   if (!(high > low) || !std::isfinite(high - low)) return ticks;
-  const double step = NiceStep(high - low, count);
+  // About `count` steps across.
+  const double step = GridStep((high - low) / std::max(count, 1));
   ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
   for (double k = std::ceil(low / step); k * step <= high + step * 1e-9; k += 1) {
     ticks.values.push_back(k * step);
