@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/fitted_model.h"
 #include "desktop/frame_window.h"
 #include "desktop/frequency_plot_view.h"
 #include "desktop/plot_panel.h"
@@ -40,7 +41,7 @@ struct Port {
     trace.plot_number = 10;
     trace.port = 1;
     trace.frequency_unit = "HZ";
-    trace.model = model;
+    trace.model = [fitted = model](double f) { return fitted.At(f); };
     trace.FL = 2.5e9;
     trace.QL = 10000.0;
     for (int i = 0; i < kPoints; ++i) {

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "analysis/fitted_model.h"
 #include "desktop/frame_window.h"
 #include "desktop/frequency_plot_view.h"
 #include "desktop/marker_set.h"
@@ -86,7 +87,7 @@ class FrequencyMarkersTest : public ::testing::Test {
     trace.plot_number = 10;
     trace.port = 1;
     trace.frequency_unit = "GHZ";
-    trace.model = fitted;
+    trace.model = [fitted](double f) { return fitted.At(f); };
     trace.FL = 5.0;
     trace.QL = 1000.0;
     for (int i = 0; i < kPoints; ++i) {
