@@ -93,7 +93,7 @@ struct Window {
 void BM_SmithChartWheelStep(benchmark::State& state) {
   Window window;
   PlotView& chart = window.panel->chart();
-  chart.FitToCircle();
+  chart.Frame();
   const QPointF at(kPlotSize.width() * 0.4, kPlotSize.height() * 0.6);
   int step = 0;
   for (auto _ : state) {
@@ -110,7 +110,7 @@ void BM_FrequencyViewWheelStep(benchmark::State& state) {
   const double x = kPlotSize.width() * 0.5;
   int step = 0;
   for (auto _ : state) {
-    view.ZoomAt(x, (step++ / 8) % 2 == 0 ? 1.25 : 0.8);
+    view.ZoomAt(QPointF(x, kPlotSize.height() * 0.5), (step++ / 8) % 2 == 0 ? 1.25 : 0.8);
     view.render(&window.image);
   }
 }
