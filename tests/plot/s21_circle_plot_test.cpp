@@ -141,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ChartCase{ResonanceKind::kTransmission, 0.0105, 0.0}));  // weak
 
 // A file's heading of columns reaches the block whole, in the note on how
-// its columns were read. One of a mebibyte keeps to the column with nothing
-// lost, and is broken in time in proportion to its length: a breaker that
-// measures the rest of the line again for each line runs past the test's
-// time limit.
-TEST(S21CirclePlotText, AMebibyteLineIsBrokenIntoTheColumnWhole) {
+// its columns were read. One of two mebibytes keeps to the column with
+// nothing lost, and is broken in time in proportion to its length: a
+// breaker that measures the rest of the line again for each line it breaks
+// off runs for many minutes, past the test's time limit.
+TEST(S21CirclePlotText, AHeadingOfMebibytesIsBrokenIntoTheColumnWhole) {
   std::string note = " columns read as f, Re, Im (heading 'freq re im";
-  for (int i = 0; note.size() < (1u << 20); ++i) note += " w\u00f6rd" + std::to_string(i);
+  for (int i = 0; note.size() < (2u << 20); ++i) note += " w\u00f6rd" + std::to_string(i);
   note += " " + std::string(5000, 'x') + "')";
   const std::vector<double> f = {4.999, 5.0, 5.001};
   const std::vector<std::complex<double>> s21(3, {1.0, 0.0});

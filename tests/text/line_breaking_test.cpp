@@ -75,19 +75,27 @@ TEST(BreakBetweenWords, SplitsAtCharactersAndMeasuresThemWhole) {
   EXPECT_EQ(BreakBetweenWords("\u20ac\u20ac\u20ac x", how), (Lines{"\u20ac\u20ac\u20ac", "x"}));
 }
 
-// A mebibyte of text, in words and as one word, is broken in time in
-// proportion to its length: a breaker that measures the rest of the text
-// again for each line runs past the test's time limit.
-TEST(BreakBetweenWords, AMebibyteLineIsBrokenWholeAndWithinTheWidth) {
+// A mebibyte of text, in words and as one word, is broken whole and within
+// the width with no more than two measures a character: a breaker that
+// measures the rest of the text again for each line it breaks off takes
+// time in proportion to the square of the text's length.
+TEST(BreakBetweenWords, AMebibyteLineIsBrokenWholeInTwoMeasuresACharacter) {
   std::string words;
   for (int i = 0; words.size() < (1u << 20); ++i) words += "word" + std::to_string(i % 1000) + ' ';
   const std::string one_word(1u << 20, 'x');
+  std::size_t measured = 0;
   LineBreaking how;
   how.width = 60;
   how.continuation = "   ";
   how.split_long_words = true;
+  how.measure = [&measured](std::string_view character) {
+    ++measured;
+    return static_cast<double>(character.size());
+  };
   for (const std::string& text : {words, one_word}) {
+    measured = 0;
     const Lines lines = BreakBetweenWords(text, how);
+    EXPECT_LE(measured, 2 * text.size());
     std::string joined;
     for (const std::string& line : lines) {
       EXPECT_LE(line.size(), 60u);
