@@ -163,6 +163,7 @@ TEST(FrequencyView, AnS21FitIsDrawnAsACurveAndNamedS21) {
   fit.loaded_q.value = kQL;
   fit.resonance.value = kFL;
   fit.coupling_q_abs.value = 2 * kQL;  // a dip to half the off-resonant S21
+  fit.mismatch_angle.value = 0.0;
   fit.amplitude.value = 0.3;
   fit.phase.value = 1.0;
   fit.delay.value = 40.0;  // turns of the phase across the sweep
