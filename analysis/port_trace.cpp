@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/complex_arith.h"
+#include "analysis/fitted_model.h"
 
 namespace velor {
 namespace {
@@ -73,8 +74,10 @@ PortTrace TracePort(const RunSettings& settings, const MeasurementData& data,
     }
   }
   if (!fitted) return trace;
-  trace.model = FittedModelOf(results, work, record.port);
-  for (const double f : trace.frequency) trace.fitted.push_back(trace.model->At(f));
+  trace.model = [model = FittedModelOf(results, work, record.port)](double f) {
+    return model.At(f);
+  };
+  for (const double f : trace.frequency) trace.fitted.push_back(trace.model(f));
   if (std::isfinite(work.DQC) && work.DQC > 0.0F) {
     trace.circle_centre = ToStd(work.QCEN);
     trace.circle_diameter = work.DQC;

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <complex>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_results.h"
 #include "analysis/analysis_work.h"
-#include "analysis/fitted_model.h"
 #include "analysis/results_record.h"
 #include "input/measurement_set.h"
 #include "input/run_settings.h"
 
 namespace velor {
+
+// A fitted model as a curve: its value at any frequency of the file's unit.
+using ModelCurve = std::function<std::complex<double>(double f)>;
 
 // One analysed port's measured points and fitted model, copied when the
 // analysis reports the port (the working data are overwritten by the next
@@ -34,14 +36,15 @@ struct PortTrace {
   std::vector<bool> in_band;
   bool band = false;  // a fit band was used
   // The reading the results come from, when one beyond the classic fit was
-  // asked for ("FIT BAND, REFINED FIT, LINE LOSS"); empty otherwise.
+  // asked for ("FIT BAND, REFINED FIT, LINE LOSS"), or the fit of a
+  // transmission or notch resonator ("NOTCH FIT"); empty otherwise.
   std::string reading;
   // The fitted model of the reading used at each point's frequency; empty
   // when the fit failed.
   std::vector<std::complex<double>> fitted;
-  // That model, to draw it as a curve at any frequency; none when the fit
-  // failed.
-  std::optional<FittedModel> model;
+  // That model, to draw it as a curve at any frequency: what `measured`
+  // holds, as fitted; empty when the fit failed.
+  ModelCurve model;
   // The fitted Q circle on the reflection plane (diameter 0: none).
   std::complex<double> circle_centre;
   double circle_diameter = 0.0;

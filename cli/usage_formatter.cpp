@@ -1,8 +1,9 @@
 #include "cli/usage_formatter.h"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
+
+#include "text/line_breaking.h"
 
 namespace velor {
 
@@ -10,27 +11,7 @@ namespace {
 
 // The description column; 25 characters of name and value name before it.
 constexpr std::size_t kDescriptionColumn = 25;
-constexpr std::size_t kHeadingWidth = 79;
-
-// `text` broken between words into lines of at most `width` characters.
-std::string BreakBetweenWords(std::string_view text, std::size_t width) {
-  std::string lines;
-  std::size_t column = 0;
-  while (!text.empty()) {
-    const std::string_view word = text.substr(0, text.find(' '));
-    text.remove_prefix(std::min(text.size(), word.size() + 1));
-    if (column > 0 && column + 1 + word.size() > width) {
-      lines += '\n';
-      column = 0;
-    } else if (column > 0) {
-      lines += ' ';
-      ++column;
-    }
-    lines += word;
-    column += word.size();
-  }
-  return lines;
-}
+constexpr double kHeadingWidth = 79;
 
 }  // namespace
 
@@ -52,7 +33,12 @@ std::string UsageFormatter::make_help(const CLI::App* app, std::string name,
 
 std::string UsageFormatter::make_group(std::string group, bool is_positional,
                                        std::vector<const CLI::Option*> opts) const {
-  std::string text = group.empty() ? "" : BreakBetweenWords(group + ":", kHeadingWidth) + "\n";
+  std::string text;
+  if (!group.empty()) {
+    text::LineBreaking how;
+    how.width = kHeadingWidth;
+    for (const std::string& line : text::BreakBetweenWords(group + ":", how)) text += line + "\n";
+  }
   for (const CLI::Option* opt : opts) text += make_option(opt, is_positional);
   return text;
 }

@@ -211,7 +211,7 @@ void FrameWindow::FillMenu(int position) {
     menu.addSeparator();
     PlotView* active = ActivePlot();
     PlotPanel* panel = ActivePanel();
-    menu.addAction(QStringLiteral("&Fit to circle"), this, [active] { active->FitToCircle(); })
+    menu.addAction(QStringLiteral("&Fit to circle"), this, [active] { active->Frame(); })
         ->setEnabled(active != nullptr && active->trace().has_value());
     menu.addAction(QStringLiteral("&Reset view"), this, [active] { active->ResetView(); })
         ->setEnabled(active != nullptr);
@@ -280,8 +280,8 @@ PlotView& FrameWindow::OpenPlot(int unit) {
       statusBar()->showMessage(text);
     }
   };
-  connect(view, &PlotView::ReadOutChanged, this, read_out);
-  connect(&panel->frequency(), &FrequencyPlotView::ReadOutChanged, this, read_out);
+  connect(view, &PlotInteraction::ReadOutChanged, this, read_out);
+  connect(&panel->frequency(), &PlotInteraction::ReadOutChanged, this, read_out);
   connect(&panel->markers(), &MarkerSet::Changed, this, [this, panel] {
     if (!panel->markers().points().empty() && !markers_placed_) {
       // The first marker of the session brings the table out.

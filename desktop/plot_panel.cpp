@@ -9,7 +9,7 @@ namespace velor::qt {
 PlotPanel::PlotPanel(int unit, int width, int height, QWidget* parent)
     : QTabWidget(parent),
       chart_(new PlotView(unit, width, height)),
-      // Owned from the start: an S21 window never shows it as a tab.
+      // Owned from the start, a tab once there is a trace to show.
       frequency_(new FrequencyPlotView(chart_->Title(), this)),
       markers_(new MarkerSet(this)) {
   setDocumentMode(true);
@@ -28,29 +28,25 @@ QSize PlotPanel::sizeHint() const { return chart_->sizeHint(); }
 
 void PlotPanel::SetTrace(PortTrace trace) {
   markers_->Clear();
-  // The view against frequency is a port's reflection's; an S21 fit's
-  // window has its polar chart alone.
-  const bool reflection = trace.quantity.empty();
-  if (reflection) {
-    frequency_->SetTitle(chart_->Title());
-    frequency_->SetTrace(trace);
-  }
+  // An S21 fit's chart is its polar chart.
+  setTabText(indexOf(chart_), trace.quantity.empty() ? QStringLiteral("&Smith chart")
+                                                     : QStringLiteral("&Polar chart"));
+  frequency_->SetTitle(chart_->Title());
+  frequency_->SetSavedSize({chart_->window().width(), chart_->window().height()});
+  frequency_->SetTrace(trace);
   chart_->SetTrace(std::move(trace));
-  if (reflection && indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("Fre&quency"));
+  if (indexOf(frequency_) < 0) addTab(frequency_, QStringLiteral("Fre&quency"));
 }
 
-void PlotPanel::SaveAs(PlotFormat format) {
-  if (showing_frequency()) {
-    frequency_->SaveAs(format, chart_->window().width(), chart_->window().height());
-  } else {
-    chart_->SaveAs(format);
-  }
+PlotInteraction& PlotPanel::shown() const {
+  if (showing_frequency()) return *frequency_;
+  return *chart_;
 }
 
-bool PlotPanel::Back() { return showing_frequency() ? frequency_->Back() : chart_->Back(); }
+void PlotPanel::SaveAs(PlotFormat format) { shown().SaveAs(format); }
 
-bool PlotPanel::Forward() {
-  return showing_frequency() ? frequency_->Forward() : chart_->Forward();
-}
+bool PlotPanel::Back() { return shown().Back(); }
+
+bool PlotPanel::Forward() { return shown().Forward(); }
 
 }  // namespace velor::qt

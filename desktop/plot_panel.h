@@ -2,19 +2,20 @@
 
 #include <QTabWidget>
 
-#include "desktop/plot_export.h"
 #include "analysis/port_trace.h"
+#include "desktop/plot_export.h"
 
 namespace velor::qt {
 
 class FrequencyPlotView;
 class MarkerSet;
+class PlotInteraction;
 class PlotView;
 
-// A plot window's contents: the Smith chart and, once the port's trace is
-// known, its view against frequency on a second tab, the two sharing the
-// port's markers. The tabs show only when there are two. A transmission or
-// notch fit's window holds its polar chart alone.
+// A plot window's contents: the chart (a port's Smith chart, or the polar
+// chart of a transmission or notch fit) and, once its trace is known, the
+// view against frequency on a second tab, the two sharing the trace's
+// markers. The tabs show only when there are two.
 class PlotPanel final : public QTabWidget {
   Q_OBJECT
 
@@ -36,6 +37,9 @@ class PlotPanel final : public QTabWidget {
   QSize sizeHint() const override;
 
  private:
+  // The view of the tab shown.
+  PlotInteraction& shown() const;
+
   PlotView* chart_;
   FrequencyPlotView* frequency_;
   MarkerSet* markers_;

@@ -1,17 +1,9 @@
 #include "desktop/plot_view.h"
 
-#include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "desktop/marker_set.h"
 #include "desktop/plot_painter.h"
@@ -20,22 +12,8 @@
 namespace velor::qt {
 namespace {
 
-struct FormatChoice {
-  PlotFormat format;
-  const char* menu_text;
-  const char* filter;
-  const char* suffix;
-};
-
-constexpr double kZoomStep = 1.25;
 // Deep enough to spread a high-Q circle drawn as a dot over the window.
 constexpr double kMaxZoom = 4000.0;
-
-constexpr FormatChoice kFormats[] = {
-    {PlotFormat::kPng, "Save as PNG image...", "PNG image (*.png)", "png"},
-    {PlotFormat::kSvg, "Save as SVG drawing...", "SVG drawing (*.svg)", "svg"},
-    {PlotFormat::kPdf, "Save as PDF document...", "PDF document (*.pdf)", "pdf"},
-};
 
 // The markers as numbered orange rings, the colour the view against
 // frequency gives them.
@@ -58,23 +36,11 @@ void PaintMarkers(QPainter& painter, const std::vector<QPointF>& placed, const Q
   painter.restore();
 }
 
-const FormatChoice& ChoiceFor(PlotFormat format) {
-  for (const FormatChoice& choice : kFormats) {
-    if (choice.format == format) return choice;
-  }
-  return kFormats[0];
-}
-
 }  // namespace
 
 PlotView::PlotView(int unit, int width, int height, QWidget* parent)
-    : QWidget(parent), window_(unit, width, height) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  setMouseTracking(true);
-  setFocusPolicy(Qt::StrongFocus);
-  // Small enough for Tile to set a plot beside the text window.
-  setMinimumSize(320, 180);
-  centre_ = QPointF(width / 2.0, height / 2.0);
+    : PlotInteractionOf(QStringLiteral("&Fit to circle"), parent), window_(unit, width, height) {
+  shown_.centre = QPointF(width / 2.0, height / 2.0);
   repaint_timer_.setSingleShot(true);
   repaint_timer_.setInterval(100);
   connect(&repaint_timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
@@ -98,137 +64,75 @@ QSize PlotView::sizeHint() const {
 
 PlotViewport PlotView::Viewport() const {
   PlotViewport viewport = WholePicture(window_, QRectF(rect()));
-  if (zoom_ == 1.0) return viewport;
+  if (shown_.zoom == 1.0) return viewport;
   viewport.frame = QRectF(rect());
-  viewport.scale = viewport.glyph_scale * zoom_;
-  viewport.origin = QRectF(rect()).center() - centre_ * viewport.scale;
+  viewport.scale = viewport.glyph_scale * shown_.zoom;
+  viewport.origin = QRectF(rect()).center() - shown_.centre * viewport.scale;
   return viewport;
 }
 
 void PlotView::Limit() {
-  zoom_ = std::clamp(zoom_, 1.0, kMaxZoom);
-  if (zoom_ == 1.0) centre_ = QPointF(window_.width() / 2.0, window_.height() / 2.0);
-  centre_.setX(std::clamp(centre_.x(), 0.0, static_cast<double>(window_.width())));
-  centre_.setY(std::clamp(centre_.y(), 0.0, static_cast<double>(window_.height())));
+  QPointF& centre = shown_.centre;
+  shown_.zoom = std::clamp(shown_.zoom, 1.0, kMaxZoom);
+  if (shown_.zoom == 1.0) centre = QPointF(window_.width() / 2.0, window_.height() / 2.0);
+  centre.setX(std::clamp(centre.x(), 0.0, static_cast<double>(window_.width())));
+  centre.setY(std::clamp(centre.y(), 0.0, static_cast<double>(window_.height())));
 }
 
 void PlotView::ZoomAt(const QPointF& device, double factor) {
   const PlotViewport before = Viewport();
   const QPointF held = before.ToWindow(device);
-  zoom_ *= factor;
+  shown_.zoom *= factor;
   Limit();
-  if (zoom_ > 1.0) {
+  if (shown_.zoom > 1.0) {
     // The held point stays under `device`.
     const PlotViewport after = Viewport();
-    centre_ = held - (device - QRectF(rect()).center()) / after.scale;
+    shown_.centre = held - (device - QRectF(rect()).center()) / after.scale;
     Limit();
   }
   update();
 }
 
-QPointF PlotView::ZoomCentre() const {
-  const QPointF cursor = mapFromGlobal(QCursor::pos());
-  return rect().contains(cursor.toPoint()) ? cursor : QRectF(rect()).center();
-}
-
-void PlotView::ZoomIn() {
-  const Shown before = Current();
-  ZoomAt(ZoomCentre(), kZoomStep);
-  Settled(before);
-}
-
-void PlotView::ZoomOut() {
-  const Shown before = Current();
-  ZoomAt(ZoomCentre(), 1.0 / kZoomStep);
-  Settled(before);
-}
-
-void PlotView::Settled(const Shown& before, bool burst) {
-  // Wheel steps less than this apart belong to one burst.
-  constexpr qint64 kBurstMs = 600;
-  const bool same_burst = burst && burst_.isValid() && burst_.elapsed() < kBurstMs;
-  if (burst) {
-    burst_.start();
-  } else {
-    burst_.invalidate();
-  }
-  if (!same_burst && !(Current() == before)) history_.Record(before);
-}
-
-void PlotView::Show(const Shown& shown) {
-  zoom_ = shown.zoom;
-  centre_ = shown.centre;
+void PlotView::Show(const ChartView& view) {
+  shown_ = view;
   Limit();
   update();
-}
-
-bool PlotView::Back() {
-  const std::optional<Shown> shown = history_.Back(Current());
-  if (shown) Show(*shown);
-  return shown.has_value();
-}
-
-bool PlotView::Forward() {
-  const std::optional<Shown> shown = history_.Forward(Current());
-  if (shown) Show(*shown);
-  return shown.has_value();
-}
-
-void PlotView::SetMarkers(MarkerSet* markers) {
-  markers_ = markers;
-  if (markers_ != nullptr) {
-    connect(markers_, &MarkerSet::Changed, this, qOverload<>(&QWidget::update));
-  }
 }
 
 QPointF PlotView::DeviceOfPoint(int index) const {
-  if (!trace_ || index < 0 || index >= trace_->size()) return {};
+  if (!trace() || index < 0 || index >= trace()->size()) return {};
   const QPointF pixel =
-      ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(index)]);
+      ReflectionToPixel(window_, trace()->measured[static_cast<std::size_t>(index)]);
   return Viewport().ToDevice(pixel.x(), pixel.y());
 }
 
-bool PlotView::ClickAt(const QPointF& device) {
-  // A click this far from every point places nothing.
-  constexpr double kReach = 12.0;
-  if (!trace_ || trace_->size() == 0 || markers_ == nullptr) return false;
-  const int nearest = NearestPoint(window_, *trace_, Viewport().ToWindow(device));
-  const QPointF d = DeviceOfPoint(nearest) - device;
-  if (nearest < 0 || QPointF::dotProduct(d, d) > kReach * kReach) return false;
-  markers_->Toggle(nearest);
-  return true;
+int PlotView::NearestPoint(const QPointF& device) const {
+  if (!trace()) return -1;
+  return qt::NearestPoint(window_, *trace(), Viewport().ToWindow(device));
+}
+
+double PlotView::Distance(int point, const QPointF& device) const {
+  const QPointF d = DeviceOfPoint(point) - device;
+  return std::hypot(d.x(), d.y());
 }
 
 void PlotView::Pan(const QPointF& device_delta) {
-  if (zoom_ <= 1.0) return;
-  centre_ -= device_delta / Viewport().scale;
+  if (shown_.zoom <= 1.0) return;
+  shown_.centre -= device_delta / Viewport().scale;
   Limit();
   update();
 }
 
-void PlotView::ResetView() {
-  const Shown before = Current();
-  zoom_ = 1.0;
-  Limit();
-  update();
-  Settled(before);
-}
-
-bool PlotView::FitToCircle() {
-  if (!trace_) return false;
-  const std::optional<QRectF> found = CircleFrame(window_, *trace_);
+bool PlotView::ShowFramed() {
+  if (!trace()) return false;
+  const std::optional<QRectF> found = CircleFrame(window_, *trace());
   if (!found) return false;
   const QRectF frame = *found;
   const PlotViewport whole = WholePicture(window_, QRectF(rect()));
   // A margin of a tenth on every side; a single point gets the deepest zoom.
   const double width = std::max(frame.width() * 1.2, 1e-9) * whole.scale;
   const double height = std::max(frame.height() * 1.2, 1e-9) * whole.scale;
-  const Shown before = Current();
-  zoom_ = std::min(rect().width() / width, rect().height() / height);
-  centre_ = frame.center();
-  Limit();
-  update();
-  Settled(before);
+  Show({std::min(rect().width() / width, rect().height() / height), frame.center()});
   return true;
 }
 
@@ -247,20 +151,8 @@ std::vector<QRect> PlotView::TextRects() const {
   return rects;
 }
 
-void PlotView::SetTrace(PortTrace trace) {
-  trace_ = std::move(trace);
-  hovered_ = -1;
-  update();
-}
-
-QString PlotView::ReadOutAt(const QPointF& device) {
-  if (!trace_ || trace_->size() == 0) return {};
-  const int nearest = NearestPoint(window_, *trace_, Viewport().ToWindow(device));
-  if (nearest != hovered_) {
-    hovered_ = nearest;
-    update();
-  }
-  return QStringLiteral("%1   ").arg(Title()) + ReadOut(*trace_, nearest);
+QString PlotView::ReadOutOf(int point) const {
+  return QStringLiteral("%1   ").arg(Title()) + ReadOut(*trace(), point);
 }
 
 void PlotView::paintEvent(QPaintEvent* /*event*/) {
@@ -268,9 +160,10 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
   painter.fillRect(rect(), palette().window());
   const PlotViewport viewport = Viewport();
   PaintPlot(painter, window_, viewport);
+  const std::optional<PortTrace>& trace = this->trace();
   // The reading the results come from, named in the view's top corner.
-  if (trace_ && !trace_->reading.empty()) {
-    const QString text = QString::fromStdString(trace_->reading);
+  if (trace && !trace->reading.empty()) {
+    const QString text = QString::fromStdString(trace->reading);
     QFont font = painter.font();
     font.setPixelSize(13);
     font.setBold(true);
@@ -284,173 +177,33 @@ void PlotView::paintEvent(QPaintEvent* /*event*/) {
   }
   // The points a fit band left out, which the chart does not draw: hollow
   // grey dots, a mark of the view.
-  if (trace_ && trace_->band) {
+  if (trace && trace->band) {
     painter.save();
     painter.setClipRect(viewport.frame);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
     painter.setBrush(Qt::NoBrush);
     const double radius = std::max(2.0, 2.0 * viewport.glyph_scale);
-    for (int i = 0; i < trace_->size(); ++i) {
-      if (trace_->in_band[static_cast<std::size_t>(i)]) continue;
+    for (int i = 0; i < trace->size(); ++i) {
+      if (trace->in_band[static_cast<std::size_t>(i)]) continue;
       const QPointF pixel =
-          ReflectionToPixel(window_, trace_->measured[static_cast<std::size_t>(i)]);
+          ReflectionToPixel(window_, trace->measured[static_cast<std::size_t>(i)]);
       painter.drawEllipse(viewport.ToDevice(pixel.x(), pixel.y()), radius, radius);
     }
     painter.restore();
   }
-  if (markers_ != nullptr && trace_) {
+  if (markers() != nullptr && trace) {
     std::vector<QPointF> placed;
-    for (int point : markers_->points()) placed.push_back(DeviceOfPoint(point));
+    for (int point : markers()->points()) placed.push_back(DeviceOfPoint(point));
     PaintMarkers(painter, placed, viewport.frame);
   }
   // The point read out is ringed: a mark of the view, not of the chart.
-  if (trace_ && hovered_ >= 0 && hovered_ < trace_->size()) {
-    const QPointF at = DeviceOfPoint(hovered_);
+  if (trace && hovered() >= 0 && hovered() < trace->size()) {
+    const QPointF at = DeviceOfPoint(hovered());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 120, 215), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(at, 7, 7);
-  }
-}
-
-void PlotView::wheelEvent(QWheelEvent* event) {
-  const double steps = event->angleDelta().y() / 120.0;
-  if (steps != 0) {
-    const Shown before = Current();
-    ZoomAt(event->position(), std::pow(kZoomStep, steps));
-    Settled(before, true);
-  }
-  event->accept();
-}
-
-void PlotView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    drag_from_ = event->position();
-    pressed_at_ = event->position();
-    before_drag_ = Current();
-    setCursor(Qt::ClosedHandCursor);
-  }
-  QWidget::mousePressEvent(event);
-}
-
-void PlotView::mouseMoveEvent(QMouseEvent* event) {
-  if (drag_from_ && (event->buttons() & Qt::LeftButton)) {
-    Pan(event->position() - *drag_from_);
-    drag_from_ = event->position();
-  }
-  const QString text = ReadOutAt(event->position());
-  if (!text.isEmpty()) Q_EMIT ReadOutChanged(text);
-}
-
-void PlotView::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && drag_from_) {
-    drag_from_.reset();
-    unsetCursor();
-    // A press and release in one place is a click; a drag is a pan.
-    const QPointF moved = event->position() - pressed_at_;
-    if (QPointF::dotProduct(moved, moved) < 16.0) {
-      ClickAt(event->position());
-    } else {
-      Settled(before_drag_);
-    }
-  }
-  QWidget::mouseReleaseEvent(event);
-}
-
-void PlotView::leaveEvent(QEvent* event) {
-  if (hovered_ >= 0) {
-    hovered_ = -1;
-    update();
-    Q_EMIT ReadOutChanged(QString());
-  }
-  QWidget::leaveEvent(event);
-}
-
-void PlotView::keyPressEvent(QKeyEvent* event) {
-  const double step = 40.0;
-  if (event->matches(QKeySequence::Back)) {
-    Back();
-    event->accept();
-    return;
-  }
-  if (event->matches(QKeySequence::Forward)) {
-    Forward();
-    event->accept();
-    return;
-  }
-  const Shown before = Current();
-  switch (event->key()) {
-    case Qt::Key_Plus:
-    case Qt::Key_Equal:
-      ZoomIn();
-      break;
-    case Qt::Key_Minus:
-      ZoomOut();
-      break;
-    case Qt::Key_0:
-    case Qt::Key_Home:
-      ResetView();
-      break;
-    case Qt::Key_F:
-      FitToCircle();
-      break;
-    case Qt::Key_Left:
-      Pan(QPointF(step, 0));
-      break;
-    case Qt::Key_Right:
-      Pan(QPointF(-step, 0));
-      break;
-    case Qt::Key_Up:
-      Pan(QPointF(0, step));
-      break;
-    case Qt::Key_Down:
-      Pan(QPointF(0, -step));
-      break;
-    default:
-      QWidget::keyPressEvent(event);
-      return;
-  }
-  Settled(before);
-  event->accept();
-}
-
-void PlotView::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction(QStringLiteral("Zoom &in\t+"), this, &PlotView::ZoomIn);
-  menu.addAction(QStringLiteral("Zoom &out\t-"), this, &PlotView::ZoomOut);
-  menu.addAction(QStringLiteral("&Fit to circle\tF"), this, &PlotView::FitToCircle)
-      ->setEnabled(trace_.has_value());
-  menu.addAction(QStringLiteral("&Reset view\t0"), this, &PlotView::ResetView);
-  menu.addAction(QStringLiteral("&Back\tAlt+Left"), this, &PlotView::Back)->setEnabled(CanGoBack());
-  menu.addAction(QStringLiteral("For&ward\tAlt+Right"), this, &PlotView::Forward)
-      ->setEnabled(CanGoForward());
-  if (markers_ != nullptr) {
-    menu.addAction(QStringLiteral("&Clear markers"), markers_, &MarkerSet::Clear)
-        ->setEnabled(!markers_->points().empty());
-  }
-  menu.addSeparator();
-  AddSaveActions(menu, [this](PlotFormat format) { SaveAs(format); });
-  menu.exec(event->globalPos());
-}
-
-QString AskPlotPath(QWidget* parent, const QString& title, const QString& stem, PlotFormat format) {
-  const FormatChoice& choice = ChoiceFor(format);
-  QFileDialog dialog(parent, QStringLiteral("Save %1").arg(title));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QString::fromLatin1(choice.filter));
-  dialog.setDefaultSuffix(QString::fromLatin1(choice.suffix));
-  dialog.selectFile(QStringLiteral("%1.%2").arg(stem, QString::fromLatin1(choice.suffix)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
-}
-
-void AddSaveActions(QMenu& menu, const std::function<void(PlotFormat)>& save) {
-  for (const FormatChoice& choice : kFormats) {
-    const PlotFormat format = choice.format;
-    menu.addAction(QString::fromLatin1(choice.menu_text), [save, format] { save(format); });
   }
 }
 

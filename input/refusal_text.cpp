@@ -1,12 +1,15 @@
 #include "input/refusal_text.h"
 
+#include <algorithm>
+
 #include "text/free_form.h"
+#include "text/line_breaking.h"
 
 namespace velor {
 namespace {
 
 // A free-form line is 79 columns, the first of them the blank before a text.
-constexpr std::size_t kTextColumns = 78;
+constexpr double kTextColumns = 78;
 
 }  // namespace
 
@@ -19,22 +22,13 @@ std::string RefusalText(std::string_view file, std::int64_t line, std::string_vi
 }
 
 void SayWrapped(text::LineSink& window, std::string_view text) {
-  std::string line;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && text[i] == ' ') ++i;
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ') ++i;
-    const std::string_view word = text.substr(start, i - start);
-    if (word.empty()) break;
-    if (!line.empty() && line.size() + 1 + word.size() > kTextColumns) {
-      text::WriteFreeForm(window, {std::string_view(line)});
-      line.clear();
-    }
-    if (!line.empty()) line += ' ';
-    line += word;
+  text::LineBreaking how;
+  how.width = kTextColumns;
+  how.squeeze_blanks = true;
+  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  for (const std::string& line : text::BreakBetweenWords(text, how)) {
+    if (!line.empty()) text::WriteFreeForm(window, {std::string_view(line)});
   }
-  if (!line.empty()) text::WriteFreeForm(window, {std::string_view(line)});
 }
 
 }  // namespace velor

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/font_metrics.h"
+#include "plot/grid_step.h"
 
 namespace velor {
 namespace {
@@ -110,16 +111,6 @@ class Canvas {
   double y0_ = 0;
 };
 
-// Steps of 1, 2 or 5 times a power of ten, about `count` of them across
-// `range`.
-double NiceStep(double range, int count) {
-  const double raw = range / std::max(count, 1);
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double norm = raw / magnitude;
-  const double nice = norm < 1.5 ? 1.0 : norm < 3.0 ? 2.0 : norm < 7.0 ? 5.0 : 10.0;
-  return nice * magnitude;
-}
-
 struct Ticks {
   std::vector<double> values;
   int decimals = 0;
@@ -128,7 +119,8 @@ struct Ticks {
 Ticks TicksFor(double low, double high, int count) {
   Ticks ticks;
   if (!(high > low) || !std::isfinite(high - low)) return ticks;
-  const double step = NiceStep(high - low, count);
+  // About `count` steps across.
+  const double step = GridStep((high - low) / std::max(count, 1));
   ticks.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
   for (double k = std::ceil(low / step); k * step <= high + step * 1e-9; k += 1) {
     ticks.values.push_back(k * step);
@@ -292,7 +284,7 @@ class FrequencyPicture {
                    "No measured points to show.", layout_.font_size, kBlack);
       return;
     }
-    const std::string s = ReflectionName(trace_);
+    const std::string s = QuantityName(trace_);
     DrawPanel(Quantity::kMagnitude, layout_.magnitude, "|" + s + "| (dB)");
     DrawPanel(Quantity::kPhase, layout_.phase, "Phase of " + s + " (deg)");
     DrawPanel(Quantity::kResidual, layout_.residual,
@@ -308,9 +300,12 @@ class FrequencyPicture {
     const double left = layout_.magnitude.left;
     const double right = layout_.magnitude.right;
     const double top = 4;
-    canvas_.Text(left, top,
-                 "Port " + std::to_string(trace_.port) + " (" + ReflectionName(trace_) +
-                     ") against frequency, plot " + std::to_string(trace_.plot_number),
+    // An S21 fit's points and model are drawn as its polar chart draws them.
+    const std::string what =
+        trace_.quantity.empty()
+            ? "Port " + std::to_string(trace_.port) + " (" + QuantityName(trace_) + ")"
+            : QuantityName(trace_) + " with the environment divided out";
+    canvas_.Text(left, top, what + " against frequency, plot " + std::to_string(trace_.plot_number),
                  font(), kBlack, Canvas::Align::kLeft, true);
     canvas_.Text(right, top, trace_.reading.empty() ? "CLASSIC FIT" : trace_.reading, font(),
                  kBlack, Canvas::Align::kRight, true);
@@ -458,7 +453,7 @@ class FrequencyPicture {
     const int count = std::max(2, static_cast<int>(2 * Width(panel.box)));
     for (int k = 0; k <= count; ++k) {
       const double f = low + (high - low) * k / count;
-      const std::complex<double> s = trace_.model->At(f);
+      const std::complex<double> s = trace_.model(f);
       samples.push_back(panel.X(f));
       samples.push_back(quantity == Quantity::kMagnitude ? Decibels(s) : Degrees(s));
     }
@@ -645,7 +640,10 @@ int NearestPointInFrequency(const PortTrace& trace, double f) {
   return nearest;
 }
 
-std::string ReflectionName(const PortTrace& trace) { return trace.port == 2 ? "S22" : "S11"; }
+std::string QuantityName(const PortTrace& trace) {
+  if (!trace.quantity.empty()) return trace.quantity;
+  return trace.port == 2 ? "S22" : "S11";
+}
 
 std::string ReadableFrequency(double value, const std::string& unit) {
   struct Unit {

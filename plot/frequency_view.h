@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/plot_window.h"
 #include "analysis/port_trace.h"
+#include "platform/plot_window.h"
 
 namespace velor {
 
@@ -58,7 +58,7 @@ struct FrequencyMarks {
   int hovered = -1;
 };
 
-// Draws the port's magnitude in dB, phase and residual |data - fit| against
+// Draws the trace's magnitude in dB, phase and residual |data - fit| against
 // frequency over `span` into `window`, cleared first: the measured points
 // (those outside a fit band grey), the fitted curve of the reading the
 // results come from, the fit band shaded, FL and the loaded bandwidth
@@ -71,8 +71,10 @@ void DrawFrequencyView(platform::PlotWindow& window, const PortTrace& trace,
 // the trace has none.
 int NearestPointInFrequency(const PortTrace& trace, double f);
 
-// The name the view gives the port's reflection: "S11", or "S22" for port 2.
-std::string ReflectionName(const PortTrace& trace);
+// The name the view gives what the trace measured: the quantity of a
+// transmission or notch fit ("S21"), or the port's reflection, "S11" (or
+// "S22" for port 2).
+std::string QuantityName(const PortTrace& trace);
 
 // A frequency of the file's unit written for people in Hz, kHz, MHz or GHz
 // with four significant digits ("28.31 kHz"); in the file's unit when that

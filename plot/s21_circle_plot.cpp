@@ -8,7 +8,9 @@
 
 #include "platform/display_text.h"
 #include "platform/font_metrics.h"
+#include "plot/grid_step.h"
 #include "text/c_number_text.h"
+#include "text/line_breaking.h"
 
 namespace velor {
 namespace {
@@ -50,48 +52,23 @@ double ChartRadius(const std::vector<std::complex<double>>& circle, ResonanceKin
   return std::clamp(1.05 * reach, least, 100.0);
 }
 
-// The step between the grid's rings: 1, 2 or 5 times a power of ten, for
-// two to five rings within the chart.
-double RingStep(double radius) {
-  const double rough = radius / 2.5;
-  const double decade = std::pow(10.0, std::floor(std::log10(rough)));
-  const double m = rough / decade;
-  return (m < 1.5 ? 1.0 : m < 3.5 ? 2.0 : m < 7.5 ? 5.0 : 10.0) * decade;
-}
-
 // The lines broken between words so that each is at most `width` pixels
-// wide in the given face; a word wider than that (a long path) is split at a
-// character's start. A column too narrow to break into keeps the lines whole.
+// wide in the given face, each continued part set in by three blanks; a word
+// wider than that (a long path) is split at a character's start. A column
+// too narrow to break into keeps the lines whole.
 std::vector<std::string> Wrapped(const std::vector<std::string>& lines, double width,
                                  double pixel_size) {
-  const auto fits = [&](std::string_view text) {
-    return platform::TextAdvance(platform::DecodeDisplayText(text), true, pixel_size) <= width;
+  text::LineBreaking how;
+  how.width = width;
+  how.continuation = "   ";
+  how.split_long_words = true;
+  how.measure = [pixel_size](std::string_view character) {
+    return platform::TextAdvance(platform::DecodeDisplayText(character), true, pixel_size);
   };
-  constexpr std::string_view kIndent = "   ";  // before each continued part
-  if (!fits("MMMMMMMMMMMMMMMM")) return lines;
+  if (how.measure("M") * 16 > width) return lines;  // room for sixteen capital Ms
   std::vector<std::string> out;
   for (const std::string& line : lines) {
-    std::string rest = line;
-    while (!fits(rest)) {
-      // The longest head that fits: it always holds more than the indent.
-      std::size_t low = std::min(rest.size(), kIndent.size() + 1);
-      std::size_t high = rest.size();
-      while (high - low > 1) {
-        const std::size_t mid = low + (high - low) / 2;
-        (fits(std::string_view(rest).substr(0, mid)) ? low : high) = mid;
-      }
-      std::size_t cut = low;
-      while (cut > kIndent.size() + 1 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) {
-        --cut;
-      }
-      const std::size_t blank = rest.rfind(' ', cut);
-      const std::size_t text_start = rest.find_first_not_of(' ');
-      if (blank != std::string::npos && text_start < blank) cut = blank;
-      out.push_back(rest.substr(0, cut));
-      const std::size_t next = rest.find_first_not_of(' ', cut);
-      rest = next == std::string::npos ? std::string() : std::string(kIndent) + rest.substr(next);
-    }
-    if (!rest.empty() || line.empty()) out.push_back(rest);
+    for (std::string& part : text::BreakBetweenWords(line, how)) out.push_back(std::move(part));
   }
   return out;
 }
@@ -120,7 +97,8 @@ void DrawS21Circle(platform::Platform& platform, int unit, const S21Fit& fit,
 
   // The polar grid.
   platform.SetDrawColour(0xB0B0B0);
-  const double ring_step = RingStep(r);
+  // Two to five rings within the chart.
+  const double ring_step = GridStep(r / 2.5);
   for (double radius = ring_step; radius < r; radius += ring_step) {
     platform.DrawEllipse(kOutline, -radius, radius, radius, -radius);
   }

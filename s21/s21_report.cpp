@@ -1,6 +1,7 @@
 #include "s21/s21_report.h"
 
 #include "text/c_number_text.h"
+#include "text/line_breaking.h"
 
 namespace velor {
 namespace {
@@ -73,32 +74,11 @@ std::vector<std::string> S21FailureLines(std::string_view reason, const std::str
 }
 
 std::vector<std::string> S21WarningLines(std::string_view warning) {
-  constexpr std::size_t kColumns = 79;
-  constexpr std::string_view kIndent = "    ";  // the line's own blank and three more
-  std::vector<std::string> lines;
-  std::string line;
-  std::size_t i = 0;
-  const std::size_t lead = warning.find_first_not_of(' ');
-  const std::string_view first_indent =
-      warning.substr(0, lead == std::string_view::npos ? warning.size() : lead);
-  while (i < warning.size()) {
-    while (i < warning.size() && warning[i] == ' ') ++i;
-    const std::size_t start = i;
-    while (i < warning.size() && warning[i] != ' ') ++i;
-    const std::string_view word = warning.substr(start, i - start);
-    if (word.empty()) break;
-    if (line.empty()) {
-      line = std::string(lines.empty() ? first_indent : kIndent);
-    } else if (line.size() + 1 + word.size() > kColumns) {
-      lines.push_back(std::move(line));
-      line = std::string(kIndent);
-    } else {
-      line += ' ';
-    }
-    line += word;
-  }
-  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
-  return lines;
+  text::LineBreaking how;
+  how.width = 79;
+  how.continuation = "    ";  // the line's own blank and three more
+  how.squeeze_blanks = true;
+  return text::BreakBetweenWords(warning, how);
 }
 
 }  // namespace velor

@@ -21,10 +21,12 @@ PortTrace S21TraceOf(const S21Record& record, const S21SweepSpans& sweep) {
     return trace;
   }
   const S21Fit& fit = *record.fit;
+  trace.reading = fit.kind == ResonanceKind::kNotch ? "NOTCH FIT" : "TRANSMISSION FIT";
+  trace.model = [fit](double f) { return ResonatorS21(fit, f); };
   trace.fitted.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     trace.measured.push_back(sweep.s21[i] / EnvironmentOf(fit, sweep.f[i]));
-    trace.fitted.push_back(ResonatorS21(fit, sweep.f[i]));
+    trace.fitted.push_back(trace.model(sweep.f[i]));
   }
   // The circle runs from the resonance to the point far off it, the two
   // ends of a diameter: a + b / (1 + 2i QL x) at x = 0 and x -> infinity.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "analysis/fitted_model.h"
 #include "desktop/frame_window.h"
 #include "desktop/frequency_plot_view.h"
 #include "desktop/plot_panel.h"
@@ -40,7 +41,7 @@ struct Port {
     trace.plot_number = 10;
     trace.port = 1;
     trace.frequency_unit = "HZ";
-    trace.model = model;
+    trace.model = [fitted = model](double f) { return fitted.At(f); };
     trace.FL = 2.5e9;
     trace.QL = 10000.0;
     for (int i = 0; i < kPoints; ++i) {
@@ -92,7 +93,7 @@ struct Window {
 void BM_SmithChartWheelStep(benchmark::State& state) {
   Window window;
   PlotView& chart = window.panel->chart();
-  chart.FitToCircle();
+  chart.Frame();
   const QPointF at(kPlotSize.width() * 0.4, kPlotSize.height() * 0.6);
   int step = 0;
   for (auto _ : state) {
@@ -109,7 +110,7 @@ void BM_FrequencyViewWheelStep(benchmark::State& state) {
   const double x = kPlotSize.width() * 0.5;
   int step = 0;
   for (auto _ : state) {
-    view.ZoomAt(x, (step++ / 8) % 2 == 0 ? 1.25 : 0.8);
+    view.ZoomAt(QPointF(x, kPlotSize.height() * 0.5), (step++ / 8) % 2 == 0 ? 1.25 : 0.8);
     view.render(&window.image);
   }
 }

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "analysis/fitted_model.h"
 #include "desktop/frame_window.h"
 #include "desktop/frequency_plot_view.h"
 #include "desktop/marker_set.h"
@@ -25,22 +26,15 @@
 #include "desktop/plot_view.h"
 #include "desktop/qt_platform.h"
 #include "modal_driver.h"
+#include "qt_test_support.h"
 
 namespace velor::qt {
 namespace {
 
+using testing::Click;
 using testing::ModalDriver;
 
 constexpr int kPoints = 201;
-
-void Click(QWidget& widget, const QPointF& at) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(&widget, &press);
-  QApplication::sendEvent(&widget, &release);
-}
 
 void Drag(QWidget& widget, const QPointF& from, const QPointF& to) {
   QMouseEvent press(QEvent::MouseButtonPress, from, widget.mapToGlobal(from), Qt::LeftButton,
@@ -86,7 +80,7 @@ class FrequencyMarkersTest : public ::testing::Test {
     trace.plot_number = 10;
     trace.port = 1;
     trace.frequency_unit = "GHZ";
-    trace.model = fitted;
+    trace.model = [fitted](double f) { return fitted.At(f); };
     trace.FL = 5.0;
     trace.QL = 1000.0;
     for (int i = 0; i < kPoints; ++i) {
@@ -167,7 +161,7 @@ TEST_F(FrequencyMarkersTest, TheFrequencyViewZoomsAboutTheCursorPansAndGoesBackA
   // The Smith chart has a history of its own, behind the same keys.
   chart->ZoomIn();
   chart->ZoomIn();
-  ASSERT_TRUE(chart->FitToCircle());
+  ASSERT_TRUE(chart->Frame());
   const double fitted_zoom = chart->zoom();
   Key(*chart, Qt::Key_Left, Qt::AltModifier);
   EXPECT_DOUBLE_EQ(chart->zoom(), 1.25 * 1.25);

@@ -138,7 +138,7 @@ TEST_F(PlotExaminationTest, ZoomKeepsThePointUnderTheCursorAndNeverGoesBelowTheW
 TEST_F(PlotExaminationTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarksKeptSmall) {
   // At the whole picture the circle is a few pixels wide.
   EXPECT_LT(std::abs(DeviceOf(0).x() - DeviceOf(10).x()), 12);
-  ASSERT_TRUE(view->FitToCircle());
+  ASSERT_TRUE(view->Frame());
   EXPECT_GT(view->zoom(), 10);
   const QRectF widget(view->rect());
   for (int i = 0; i < kPoints; ++i) EXPECT_TRUE(widget.contains(DeviceOf(i))) << i;
@@ -169,7 +169,7 @@ TEST_F(PlotExaminationTest, FitToCircleSpreadsASmallCircleOverTheWindowWithMarks
 
 TEST_F(PlotExaminationTest, HoveringReadsOutTheNearestPointAndItsFit) {
   frame.show();
-  ASSERT_TRUE(view->FitToCircle());
+  ASSERT_TRUE(view->Frame());
   // Near point 1 (index 0): measured 0.52 + 0j, fitted 0.51 + 0.01j.
   const QPointF at = DeviceOf(0) + QPointF(3, 2);
   QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
@@ -191,7 +191,7 @@ TEST_F(PlotExaminationTest, WithoutATraceThereIsNoReadOutAndNoCircleToFit) {
   platform.OpenChildWindow(11);
   PlotView* bare = frame.plot(11);
   ASSERT_NE(bare, nullptr);
-  EXPECT_FALSE(bare->FitToCircle());
+  EXPECT_FALSE(bare->Frame());
   EXPECT_TRUE(bare->ReadOutAt(QPointF(10, 10)).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <string>
 
 namespace velor::qt::testing {
@@ -36,6 +37,16 @@ inline bool TypeInto(QLineEdit& edit, const std::string& text) {
     QApplication::sendEvent(&edit, &key);
   }
   return true;
+}
+
+// A press and release of the left button at `at`, in the widget's pixels.
+inline void Click(QWidget& widget, const QPointF& at) {
+  QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, widget.mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&widget, &press);
+  QApplication::sendEvent(&widget, &release);
 }
 
 }  // namespace velor::qt::testing

@@ -1,7 +1,8 @@
 // Transmission and notch resonators on the desktop: the kind chosen in the
 // fit options, a run that asks for S21 files instead of showing the setup
-// dialog, the polar chart read out point by point, and the kind's fields in
-// the results table.
+// dialog, the polar chart and the view against frequency read out point by
+// point with their shared markers, and the kind's fields in the results
+// table.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include "desktop/desktop_run.h"
 #include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
+#include "desktop/frequency_plot_view.h"
 #include "desktop/marker_set.h"
+#include "desktop/marker_table.h"
 #include "desktop/plot_panel.h"
 #include "desktop/plot_view.h"
 #include "desktop/results_columns.h"
@@ -32,6 +35,7 @@ namespace velor::qt {
 namespace {
 
 using testing::ChooseItem;
+using testing::Click;
 using testing::ModalDriver;
 using testing::ServeUntil;
 
@@ -149,15 +153,63 @@ TEST_F(S21RunsTest, ANotchRunEndsWithItsRowAndChart) {
   EXPECT_EQ(view->Title(), "PLOT 10 S21");
   ASSERT_TRUE(view->trace().has_value());
   EXPECT_EQ(view->trace()->size(), 201);
-  EXPECT_EQ(frame.panel(10)->count(), 1);  // the chart alone
   const QString text = view->ReadOutAt(view->DeviceOfPoint(100));
   EXPECT_TRUE(text.contains(QStringLiteral("Point 101 of 201"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("S21/env"))) << text.toStdString();
-  EXPECT_TRUE(view->FitToCircle());
+  EXPECT_TRUE(view->Frame());
   EXPECT_GT(view->zoom(), 1.0);
   // A marker on the chart's point.
   EXPECT_TRUE(view->ClickAt(view->DeviceOfPoint(100)));
   EXPECT_EQ(frame.panel(10)->markers().points(), std::vector<int>{100});
+}
+
+// An S21 fit's window has the view against frequency on a second tab, as a
+// port's has: the fitted resonator drawn as a curve, the points read out,
+// and markers placed by a click, shared with the polar chart and listed.
+TEST_F(S21RunsTest, AnS21WindowHasTheFrequencyTabWithMarkers) {
+  frame.show();
+  session.resonator().kind = ResonanceKind::kNotch;
+  ModalDriver driver;
+  driver.Type(kNotch).Answer(QMessageBox::No, "Load another input data?");
+  RunToEnd();
+  ASSERT_TRUE(driver.done());
+  PlotPanel* panel = frame.panel(10);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->count(), 2);
+  EXPECT_EQ(panel->tabText(0), "&Polar chart");
+  EXPECT_EQ(panel->tabText(1), "Fre&quency");
+  panel->setCurrentWidget(&panel->frequency());
+  ASSERT_TRUE(panel->showing_frequency());
+  FrequencyPlotView& frequency = panel->frequency();
+  frequency.resize(900, 500);
+  ASSERT_TRUE(frequency.trace().has_value());
+  EXPECT_EQ(frequency.trace()->size(), 201);
+
+  bool curve = false;
+  std::string texts;
+  for (const platform::DisplayItem& item : frequency.picture().items()) {
+    curve = curve || (item.kind == platform::DisplayItem::Kind::kLine &&
+                      item.colour == frequency_colours::kFit);
+    texts += item.text + "|";
+  }
+  EXPECT_TRUE(curve);
+  EXPECT_NE(texts.find("|S21| (dB)"), std::string::npos) << texts;
+  const QString read_out = frequency.ReadOutAt(QPointF(frequency.ColumnOfPoint(100), 250));
+  EXPECT_TRUE(read_out.startsWith("PLOT 10 S21   Point 101 of 201")) << read_out.toStdString();
+
+  // A click at a point's column marks it; the chart's click adds its own.
+  Click(frequency, QPointF(frequency.ColumnOfPoint(150), 250));
+  PlotView& chart = panel->chart();
+  chart.resize(900, 500);
+  Click(chart, chart.DeviceOfPoint(100));
+  EXPECT_EQ(panel->markers().points(), (std::vector<int>{150, 100}));
+  EXPECT_EQ(frame.marker_table().table().rowCount(), 2);
+  int rings = 0;
+  for (const platform::DisplayItem& item : frequency.picture().items()) {
+    rings += item.kind == platform::DisplayItem::Kind::kEllipse &&
+             item.colour == frequency_colours::kMarker;
+  }
+  EXPECT_EQ(rings, 2 * 2 * 3);  // two rings for each marker on each panel
 }
 
 // A session with both kinds shows both kinds' columns, and the classic run

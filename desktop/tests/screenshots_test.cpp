@@ -136,7 +136,7 @@ TEST(Screenshots, ResultsTableAndZoomedFit) {
   child->showMaximized();
   PlotView* view = frame.plot(10);
   Settle(300);
-  ASSERT_TRUE(view->FitToCircle());
+  ASSERT_TRUE(view->Frame());
   const PortTrace& trace = *view->trace();
   const int point = trace.size() * 3 / 5;
   const QPointF pixel = ReflectionToPixel(view->window(), trace.measured[point]);
@@ -199,7 +199,7 @@ TEST(Screenshots, AReadingAgainstFrequencyWithMarkers) {
   panel->setCurrentWidget(&panel->frequency());
   Settle(300);
   FrequencyPlotView& view = panel->frequency();
-  ASSERT_TRUE(view.FitToResonance());
+  ASSERT_TRUE(view.Frame());
   const PortTrace& trace = *view.trace();
   const int at_fl = NearestPointInFrequency(trace, trace.FL);
   const int beside = NearestPointInFrequency(trace, trace.FL + trace.Bandwidth() / 2);
@@ -250,7 +250,7 @@ TEST(Screenshots, ANotchRunWithItsChartAndRow) {
   Settle(300);
   PlotView* view = frame.plot(10);
   ASSERT_NE(view, nullptr);
-  ASSERT_TRUE(view->FitToCircle());
+  ASSERT_TRUE(view->Frame());
   const PortTrace& trace = *view->trace();
   int point = 0;
   for (int i = 0; i < trace.size(); ++i) {

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fitted_model.h"
 #include "platform/plot_window.h"
+#include "s21/s21_trace.h"
 
 namespace velor {
 namespace {
@@ -40,7 +42,7 @@ PortTrace Resonance(int points, double band = 0.0) {
   trace.port = 1;
   trace.frequency_unit = "GHZ";
   trace.reading = "FIT BAND, REFINED FIT";
-  trace.model = fitted;
+  trace.model = [fitted](double f) { return fitted.At(f); };
   trace.FL = kFL;
   trace.QL = kQL;
   trace.band = band > 0.0;
@@ -152,6 +154,49 @@ TEST(FrequencyView, TheReadingsFitIsDrawnOverTheDataWithTheBandShadedAndFLMarked
   EXPECT_NE(texts.find("loaded bandwidth FL/QL = 5 MHz"), std::string::npos) << texts;
 }
 
+// A notch fit's view shows its points as its polar chart does, the
+// environment divided out, with the fitted resonator drawn as a curve, and
+// says S21 wherever a port's view says S11.
+TEST(FrequencyView, AnS21FitIsDrawnAsACurveAndNamedS21) {
+  S21Fit fit;
+  fit.kind = ResonanceKind::kNotch;
+  fit.loaded_q.value = kQL;
+  fit.resonance.value = kFL;
+  fit.coupling_q_abs.value = 2 * kQL;  // a dip to half the off-resonant S21
+  fit.mismatch_angle.value = 0.0;
+  fit.amplitude.value = 0.3;
+  fit.phase.value = 1.0;
+  fit.delay.value = 40.0;  // turns of the phase across the sweep
+  S21Record record;
+  record.plot_number = 1;
+  record.frequency_unit = "GHz";
+  record.fit = fit;
+  std::vector<double> f;
+  std::vector<std::complex<double>> s21;
+  for (int i = 0; i < 40; ++i) {
+    f.push_back(4.99 + 0.02 * i / 39);
+    s21.push_back(FittedS21(fit, f.back()));
+  }
+  const PortTrace trace = S21TraceOf(record, {f, s21, {}, {}});
+  PlotWindow window(1, 1600, 900);
+  const FrequencySpan span = WholeSweep(trace);
+  DrawFrequencyView(window, trace, span);
+  const FrequencyLayout layout = LayoutFrequencyView(1600, 900);
+
+  // The curve is drawn between the 40 points too: its lowest point, at FL,
+  // lies between two of them.
+  const std::vector<DisplayItem> curve = Lines(window, colours::kFit, layout.magnitude);
+  EXPECT_GT(curve.size(), 400u);
+  EXPECT_NEAR(ExtentOf(curve).bottom_x, layout.ColumnOf(span, kFL), 2.0);
+  EXPECT_FALSE(Lines(window, colours::kFit, layout.phase).empty());
+  std::string texts;
+  for (const DisplayItem& item : window.items()) texts += item.text + "|";
+  for (const char* said : {"|S21| (dB)|", "|Phase of S21 (deg)|", "|NOTCH FIT|", "|0|", "|-6|"}) {
+    EXPECT_NE(texts.find(said), std::string::npos) << said << " in " << texts;
+  }
+  EXPECT_EQ(texts.find("S11"), std::string::npos) << texts;
+}
+
 TEST(FrequencyView, ADenseSweepKeepsItsExtremesInFewStrokes) {
   PortTrace trace = Resonance(10001);
   // One point far off the fit, away from the resonance.
@@ -213,7 +258,7 @@ TEST(FrequencyView, WithoutPointsOrWithoutAFitItSaysSo) {
   EXPECT_NE(texts.find("No measured points to show."), std::string::npos);
 
   PortTrace unfitted = Resonance(51);
-  unfitted.model.reset();
+  unfitted.model = nullptr;
   unfitted.fitted.clear();
   unfitted.FL = unfitted.QL = 0.0;
   unfitted.reading.clear();

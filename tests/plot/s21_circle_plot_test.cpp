@@ -37,9 +37,12 @@ class KeepingPlatform : public platform::NullPlatform {
   }
 };
 
+// The environment's phase and delay are 0: the sweep is as the chart draws it.
 S21Fit Notch(double diameter, double phi) {
   S21Fit fit;
   fit.kind = ResonanceKind::kNotch;
+  fit.phase.value = 0.0;
+  fit.delay.value = 0.0;
   fit.loaded_q.value = 5000.0;
   fit.resonance.value = 5.0;
   fit.mismatch_angle.value = phi;
@@ -55,6 +58,8 @@ S21Fit Notch(double diameter, double phi) {
 S21Fit Transmission(double peak) {
   S21Fit fit;
   fit.kind = ResonanceKind::kTransmission;
+  fit.phase.value = 0.0;
+  fit.delay.value = 0.0;
   fit.loaded_q.value = 5000.0;
   fit.resonance.value = 5.0;
   fit.amplitude.value = peak;
@@ -143,6 +148,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ChartCase{ResonanceKind::kNotch, 9.0, -0.5},
                     ChartCase{ResonanceKind::kTransmission, 0.5, 0.0},
                     ChartCase{ResonanceKind::kTransmission, 0.0105, 0.0}));  // weak
+
+// A file's heading of columns reaches the block whole, in the note on how
+// its columns were read. One of two mebibytes keeps to the column with
+// nothing lost, and is broken in time in proportion to its length: a
+// breaker that measures the rest of the line again for each line it breaks
+// off runs for many minutes, past the test's time limit.
+TEST(S21CirclePlotText, AHeadingOfMebibytesIsBrokenIntoTheColumnWhole) {
+  std::string note = " columns read as f, Re, Im (heading 'freq re im";
+  for (int i = 0; note.size() < (2u << 20); ++i) note += " w\u00f6rd" + std::to_string(i);
+  note += " " + std::string(5000, 'x') + "')";
+  const std::vector<double> f = {4.999, 5.0, 5.001};
+  const std::vector<std::complex<double>> s21(3, {1.0, 0.0});
+  KeepingPlatform platform;
+  DrawS21Circle(platform, 1, Notch(0.5, 0.0), f, s21, {note});
+  platform.Close();
+
+  const double chart_left = 1550.0 - 800.0;
+  std::string texts;
+  int beyond = 0;
+  for (const DisplayItem& item : platform.items) {
+    if (item.kind != DisplayItem::Kind::kText || item.x1 >= chart_left) continue;
+    beyond += item.x2 > chart_left ? 1 : 0;
+    texts += item.text;
+  }
+  EXPECT_EQ(beyond, 0);
+  std::erase(texts, ' ');
+  std::erase(note, ' ');
+  EXPECT_EQ(texts, note);
+}
 
 // A platform that keeps no plot windows reports a window of no size; the
 // chart is drawn into nothing and the call returns.
