@@ -49,8 +49,6 @@ S21Fit Notch(double diameter, double phi) {
   fit.diameter.value = diameter;
   fit.coupling_q_abs.value = 5000.0 / diameter;
   fit.amplitude.value = 1.0;
-  fit.phase.value = 0.0;
-  fit.delay.value = 0.0;
   return fit;
 }
 
@@ -63,8 +61,6 @@ S21Fit Transmission(double peak) {
   fit.loaded_q.value = 5000.0;
   fit.resonance.value = 5.0;
   fit.amplitude.value = peak;
-  fit.phase.value = 0.0;
-  fit.delay.value = 0.0;
   return fit;
 }
 
