@@ -18,16 +18,12 @@ std::string Resonator(ResonanceKind kind) {
   return "a " + std::string(ResonanceKindName(kind)) + " resonator";
 }
 
+// The kind's name in the header, for messages; its number when it is none.
 std::string KindName(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::kReflection:
-      return "kReflection";
-    case ValueKind::kImpedance:
-      return "kImpedance";
-    case ValueKind::kS21:
-      return "kS21";
-  }
-  return std::to_string(static_cast<int>(kind));
+  constexpr std::array<std::string_view, 3> kNames = {"kReflection", "kImpedance", "kS21"};
+  const auto index = static_cast<std::size_t>(kind);
+  return index < kNames.size() ? std::string(kNames[index])
+                               : std::to_string(static_cast<int>(kind));
 }
 
 // The S21 fits give each value's 1-sigma and the verdict always, on the

@@ -217,21 +217,26 @@ void ResultsTable::SetDataSet(QStringList& cells, int data_set) {
   cells[ResultsColumnOf("data_set")] = QString::number(set_offset_ + data_set);
 }
 
+int ResultsTable::AddFileRow(QStringList& cells, const std::string& path, int plot_number) {
+  const int file = ResultsColumnOf("file");
+  cells[file] = QFileInfo(QString::fromStdString(path)).fileName();
+  AddRow(cells, plot_number);
+  const int row = table_->rowCount() - 1;
+  table_->item(row, file)->setToolTip(QString::fromStdString(path));
+  return row;
+}
+
 void ResultsTable::AddPort(const PortRecord& r, int file_points) {
   has_classic_ = true;
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
   SetDataSet(cells, r.data_set);
-  const int file = ResultsColumnOf("file");
-  cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
   // A port that could not be fitted still shows where it was looked for.
   if (!r.fit_failure.empty() && std::isfinite(r.result.FL)) {
     cells[ResultsColumnOf("FL")] = Text(results::Number{r.result.FL}, ColumnUnit::kHertz, power);
   }
-  AddRow(cells, r.plot_number);
-  const int row = table_->rowCount() - 1;
-  table_->item(row, file)->setToolTip(QString::fromStdString(r.file));
+  const int row = AddFileRow(cells, r.file, r.plot_number);
   if (!power && !unit.isEmpty()) {
     for (const char* name : {"FL", "sigma_FL", "line_phase_slope"}) {
       table_->item(row, ResultsColumnOf(name))
@@ -268,11 +273,7 @@ void ResultsTable::AddS21(const S21Record& r) {
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
   SetDataSet(cells, r.data_set);
-  const int file = ResultsColumnOf("file");
-  cells[file] = QFileInfo(QString::fromStdString(r.file)).fileName();
-  AddRow(cells, r.plot_number);
-  const int row = table_->rowCount() - 1;
-  table_->item(row, file)->setToolTip(QString::fromStdString(r.file));
+  const int row = AddFileRow(cells, r.file, r.plot_number);
   if (!power && !unit.isEmpty()) {
     for (const char* name : {"FL", "sigma_FL", "delay", "sigma_delay"}) {
       table_->item(row, ResultsColumnOf(name))

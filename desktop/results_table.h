@@ -68,6 +68,9 @@ class ResultsTable final : public QDockWidget {
 
  private:
   void AddRow(const QStringList& cells, int plot_number);
+  // A row of a measured file: its name in the file column, its path in the
+  // cell's tooltip. Gives the row's index.
+  int AddFileRow(QStringList& cells, const std::string& path, int plot_number);
   // Numbers the row's data set on from the runs before.
   void SetDataSet(QStringList& cells, int data_set);
   void UpdateColumns();
