@@ -41,6 +41,8 @@ class KeepingPlatform : public platform::NullPlatform {
 S21Fit Notch(double diameter, double phi) {
   S21Fit fit;
   fit.kind = ResonanceKind::kNotch;
+  fit.phase.value = 0.0;
+  fit.delay.value = 0.0;
   fit.loaded_q.value = 5000.0;
   fit.resonance.value = 5.0;
   fit.mismatch_angle.value = phi;
@@ -54,6 +56,8 @@ S21Fit Notch(double diameter, double phi) {
 S21Fit Transmission(double peak) {
   S21Fit fit;
   fit.kind = ResonanceKind::kTransmission;
+  fit.phase.value = 0.0;
+  fit.delay.value = 0.0;
   fit.loaded_q.value = 5000.0;
   fit.resonance.value = 5.0;
   fit.amplitude.value = peak;
