@@ -143,9 +143,10 @@ void FrequencyPlotView::SaveAs(PlotFormat format) {
   const QString path =
       AskPlotPath(this, title_ + QStringLiteral(" against frequency"), stem, format);
   if (path.isEmpty()) return;
-  if (const auto error =
-          SavePlot(Render(saved_size_.width(), saved_size_.height()), path, format)) {
-    QMessageBox::warning(this, title_, *error);
+  if (const Outcome<void> saved =
+          SavePlot(Render(saved_size_.width(), saved_size_.height()), path, format);
+      !saved) {
+    QMessageBox::warning(this, title_, QString::fromStdString(saved.refusal().reason));
   }
 }
 

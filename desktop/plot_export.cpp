@@ -15,11 +15,11 @@
 namespace velor::qt {
 namespace {
 
-QString CannotWrite(const QString& path, const QString& reason) {
-  return QStringLiteral("Cannot write %1: %2").arg(path, reason);
+Refusal CannotWrite(const QString& path, const QString& reason) {
+  return Refusal{0, QStringLiteral("Cannot write %1: %2").arg(path, reason).toStdString()};
 }
 
-std::optional<QString> SavePng(const platform::PlotWindow& window, const QString& path) {
+Outcome<void> SavePng(const platform::PlotWindow& window, const QString& path) {
   QImage image(window.width(), window.height(), QImage::Format_RGB32);
   image.fill(Qt::white);
   {
@@ -30,10 +30,10 @@ std::optional<QString> SavePng(const platform::PlotWindow& window, const QString
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return CannotWrite(path, file.errorString());
   if (!image.save(&file, "PNG")) return CannotWrite(path, file.errorString());
-  return std::nullopt;
+  return {};
 }
 
-std::optional<QString> SaveSvg(const platform::PlotWindow& window, const QString& path) {
+Outcome<void> SaveSvg(const platform::PlotWindow& window, const QString& path) {
   const std::string svg = platform::RenderSvg(window);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -42,10 +42,10 @@ std::optional<QString> SaveSvg(const platform::PlotWindow& window, const QString
       !file.flush()) {
     return CannotWrite(path, file.errorString());
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<QString> SavePdf(const platform::PlotWindow& window, const QString& path) {
+Outcome<void> SavePdf(const platform::PlotWindow& window, const QString& path) {
   // Check the file first: the PDF writer only says that painting failed.
   {
     QFile file(path);
@@ -60,7 +60,7 @@ std::optional<QString> SavePdf(const platform::PlotWindow& window, const QString
   // The picture fills the printable area, its proportions kept.
   PaintPlot(painter, window, QRectF(0, 0, writer.width(), writer.height()));
   painter.end();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -78,8 +78,7 @@ PlotFormat FormatFromSuffix(const QString& path) {
   return PlotFormat::kPng;
 }
 
-std::optional<QString> SavePlot(const platform::PlotWindow& window, const QString& path,
-                                PlotFormat format) {
+Outcome<void> SavePlot(const platform::PlotWindow& window, const QString& path, PlotFormat format) {
   switch (format) {
     case PlotFormat::kSvg:
       return SaveSvg(window, path);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/plot_window.h"
+#include "text/outcome.h"
 
 namespace velor::qt {
 
@@ -21,7 +22,6 @@ QPageLayout PdfPageLayout(const QLocale& locale);
 // Writes the plot at the window's pixel size: PNG through the painter, SVG
 // as the same document the headless front end writes, PDF on a landscape
 // page of paper size. Returns the reason when the file cannot be written.
-std::optional<QString> SavePlot(const platform::PlotWindow& window, const QString& path,
-                                PlotFormat format);
+Outcome<void> SavePlot(const platform::PlotWindow& window, const QString& path, PlotFormat format);
 
 }  // namespace velor::qt

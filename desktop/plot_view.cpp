@@ -211,8 +211,8 @@ void PlotView::SaveAs(PlotFormat format) {
   const QString path =
       AskPlotPath(this, Title(), QStringLiteral("plot-%1").arg(window_.unit()), format);
   if (path.isEmpty()) return;
-  if (const auto error = SavePlot(window_, path, format)) {
-    QMessageBox::warning(this, Title(), *error);
+  if (const Outcome<void> saved = SavePlot(window_, path, format); !saved) {
+    QMessageBox::warning(this, Title(), QString::fromStdString(saved.refusal().reason));
   }
 }
 

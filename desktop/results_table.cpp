@@ -337,16 +337,16 @@ void ResultsTable::Copy() {
   QApplication::clipboard()->setText(ToTabSeparated(chosen));
 }
 
-std::optional<QString> ResultsTable::WriteCsv(const QString& path) const {
+Outcome<void> ResultsTable::WriteCsv(const QString& path) const {
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-  }
+  const auto cannot = [&] {
+    return Refusal{
+        0, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString()};
+  };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannot();
   const QByteArray bytes = ToCsv().toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-  }
-  return std::nullopt;
+  if (file.write(bytes) != bytes.size() || !file.flush()) return cannot();
+  return {};
 }
 
 void ResultsTable::SaveAsCsv() {
@@ -358,8 +358,9 @@ void ResultsTable::SaveAsCsv() {
   dialog.setDefaultSuffix(QStringLiteral("csv"));
   dialog.selectFile(QStringLiteral("results.csv"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  if (const auto error = WriteCsv(dialog.selectedFiles().first())) {
-    QMessageBox::warning(this, QStringLiteral("Save results"), *error);
+  if (const Outcome<void> written = WriteCsv(dialog.selectedFiles().first()); !written) {
+    QMessageBox::warning(this, QStringLiteral("Save results"),
+                         QString::fromStdString(written.refusal().reason));
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "analysis/results_record.h"
 #include "s21/s21_record.h"
+#include "text/outcome.h"
 
 class QTableWidget;
 
@@ -59,8 +60,8 @@ class ResultsTable final : public QDockWidget {
   void Copy();
   // Asks for a file name and saves the table as CSV there.
   void SaveAsCsv();
-  // Writes the CSV to `path`: nothing, or why it failed.
-  std::optional<QString> WriteCsv(const QString& path) const;
+  // Writes the CSV to `path`, or says why it could not.
+  Outcome<void> WriteCsv(const QString& path) const;
 
  Q_SIGNALS:
   // A row of the port drawn in plot `plot_number` was chosen.

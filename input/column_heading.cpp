@@ -66,13 +66,14 @@ bool NamesValueColumns(std::string_view heading) {
   return NamesRealAndImaginary(words) || NamesPolar(words);
 }
 
-std::variant<PairForm, std::string> FormOfHeading(std::string_view heading,
-                                                  std::span<const double> first,
-                                                  std::span<const double> second) {
+Outcome<PairForm> FormOfHeading(std::string_view heading, std::span<const double> first,
+                                std::span<const double> second) {
   const std::vector<std::string> words = WordsOf(heading);
   if (NamesRealAndImaginary(words)) return PairForm::kRealImaginary;
   const std::string quoted = "the heading '" + text::PrintableExcerpt(heading) + "'";
-  if (!NamesPolar(words)) return quoted + " names neither Re and Im nor a magnitude and phase";
+  if (!NamesPolar(words)) {
+    return Refusal{0, quoted + " names neither Re and Im nor a magnitude and phase"};
+  }
   bool decibel =
       Any(words, [](std::string_view w) { return w.find("db") != std::string_view::npos; });
   const bool linear = Any(words, [](std::string_view w) { return w.starts_with("lin"); });
@@ -83,14 +84,14 @@ std::variant<PairForm, std::string> FormOfHeading(std::string_view heading,
   if (!decibel && !linear) {
     decibel = std::any_of(first.begin(), first.end(), [](double v) { return v < 0.0; });
     if (!decibel) {
-      return quoted + " does not say whether the magnitude is in dB or linear";
+      return Refusal{0, quoted + " does not say whether the magnitude is in dB or linear"};
     }
   }
   if (!degrees && !radians) {
     degrees = std::any_of(second.begin(), second.end(),
                           [](double v) { return std::abs(v) > 2.0 * std::numbers::pi; });
     if (!degrees) {
-      return quoted + " does not say whether the phase is in degrees or radians";
+      return Refusal{0, quoted + " does not say whether the phase is in degrees or radians"};
     }
   }
   if (decibel) return degrees ? PairForm::kDecibelDegrees : PairForm::kDecibelRadians;

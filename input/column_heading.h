@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "input/data_format.h"
+#include "text/outcome.h"
 
 namespace velor {
 
@@ -24,8 +24,7 @@ bool NamesValueColumns(std::string_view heading);
 // a negative value is in dB, an angle beyond 2 pi in size is in degrees. The
 // refusal, when neither the heading nor the values say, names what is open
 // and quotes the heading escaped and cut.
-std::variant<PairForm, std::string> FormOfHeading(std::string_view heading,
-                                                  std::span<const double> first,
-                                                  std::span<const double> second);
+Outcome<PairForm> FormOfHeading(std::string_view heading, std::span<const double> first,
+                                std::span<const double> second);
 
 }  // namespace velor

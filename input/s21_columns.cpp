@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "input/column_heading.h"
@@ -163,14 +162,14 @@ class ColumnReader {
         second.push_back(numbers_[k * per_point_ + through + 1]);
       }
       const auto named = FormOfHeading(heading_, first, second);
-      if (const auto* why = std::get_if<std::string>(&named)) {
+      if (!named) {
         return Refusal{heading_line_,
-                       *why +
+                       named.refusal().reason +
                            " (an option line before the data says it: '# HZ S DB R 50' for dB "
                            "and degrees, '# HZ S MA R 50' for a linear magnitude and degrees, "
                            "'# HZ S RI R 50' for Re and Im)"};
       }
-      form = std::get<PairForm>(named);
+      form = *named;
       sweep.reading_note = "columns read as " + std::string(PairFormText(form)) + " (heading '" +
                            text::PrintableExcerpt(heading_) + "')";
     }

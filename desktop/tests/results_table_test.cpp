@@ -104,13 +104,13 @@ TEST(ResultsTableTest, RowsHoldThePortsAndTheAverages) {
 
   QTemporaryDir folder;
   const QString path = QDir(folder.path()).filePath("results.csv");
-  ASSERT_EQ(table.WriteCsv(path), std::nullopt);
+  ASSERT_TRUE(table.WriteCsv(path).ok());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()), table.ToCsv());
-  const auto error = table.WriteCsv(QDir(folder.path()).filePath("none/results.csv"));
-  ASSERT_TRUE(error.has_value());
-  EXPECT_TRUE(error->contains("none/results.csv"));
+  const Outcome<void> refused = table.WriteCsv(QDir(folder.path()).filePath("none/results.csv"));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.refusal().reason.find("none/results.csv"), std::string::npos);
 }
 
 // The readings chosen in the fit options reach the table: the reading, the

@@ -200,19 +200,19 @@ TEST_F(WindowsTest, SavesThePlotAsPngSvgAndPdf) {
   QTemporaryDir folder;
 
   const QString png = folder.filePath("plot.png");
-  ASSERT_EQ(SavePlot(window, png, FormatFromSuffix(png)), std::nullopt);
+  ASSERT_EQ(SavePlot(window, png, FormatFromSuffix(png)).ok(), true);
   const QImage image(png);
   EXPECT_EQ(image.size(), QSize(1600, 900));
   EXPECT_GT(DarkPixels(image, QRect(800, 448, 100, 4)), 0);
 
   const QString svg = folder.filePath("plot.svg");
-  ASSERT_EQ(SavePlot(window, svg, FormatFromSuffix(svg)), std::nullopt);
+  ASSERT_EQ(SavePlot(window, svg, FormatFromSuffix(svg)).ok(), true);
   QFile svg_file(svg);
   ASSERT_TRUE(svg_file.open(QIODevice::ReadOnly));
   EXPECT_EQ(svg_file.readAll().toStdString(), platform::RenderSvg(window));
 
   const QString pdf = folder.filePath("plot.pdf");
-  ASSERT_EQ(SavePlot(window, pdf, FormatFromSuffix(pdf)), std::nullopt);
+  ASSERT_EQ(SavePlot(window, pdf, FormatFromSuffix(pdf)).ok(), true);
   QFile pdf_file(pdf);
   ASSERT_TRUE(pdf_file.open(QIODevice::ReadOnly));
   const QByteArray document = pdf_file.readAll();
@@ -233,9 +233,9 @@ TEST_F(WindowsTest, SavesThePlotAsPngSvgAndPdf) {
   for (const char* name : {"none/plot.png", "none/plot.svg", "none/plot.pdf"}) {
     SCOPED_TRACE(name);
     const QString path = folder.filePath(name);
-    const auto error = SavePlot(window, path, FormatFromSuffix(path));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_TRUE(error->contains(path));
+    const Outcome<void> refused = SavePlot(window, path, FormatFromSuffix(path));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.refusal().reason.find(path.toStdString()), std::string::npos);
   }
 }
 
