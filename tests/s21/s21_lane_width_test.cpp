@@ -6,7 +6,7 @@
 #include <Eigen/Core>
 #include <optional>
 
-#include "s21/s21_circle.h"
+#include "analysis/delay_search.h"
 #include "s21/s21_model_fit.h"
 #include "s21/s21_simulation.h"
 

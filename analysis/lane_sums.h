@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "s21/lane_width.h"
-#include "s21/pass_least_squares.h"
+#include "analysis/lane_width.h"
+#include "analysis/least_squares.h"
 
 namespace velor {
 
