@@ -176,8 +176,9 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   slopes.reserve(n - 1);
   for (std::size_t i = 0; i + 1 < n; ++i) {
     const double df = f[i + 1] - f[i];
-    // arg(z1 / z0) as arg(z1 conj(z0)), without the division.
-    if (df > 0.0) slopes.push_back(std::arg(z[i + 1] * std::conj(z[i])) / df);
+    // arg(z1 / z0) as arg(z1 conj(z0)), without the division; a sweep may
+    // run down in frequency as well as up.
+    if (df != 0.0) slopes.push_back(std::arg(z[i + 1] * std::conj(z[i])) / df);
   }
   if (slopes.empty()) return std::nullopt;
   std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());

@@ -33,6 +33,9 @@ struct alignas(32) LaneComplex {
 [[gnu::always_inline]] inline LaneComplex operator*(LaneComplex u, double s) {
   return {u.re * s, u.im * s};
 }
+[[gnu::always_inline]] inline LaneComplex operator+(LaneComplex u, LaneComplex v) {
+  return {u.re + v.re, u.im + v.im};
+}
 [[gnu::always_inline]] inline LaneComplex operator-(LaneComplex u, LaneComplex v) {
   return {u.re - v.re, u.im - v.im};
 }
