@@ -27,12 +27,18 @@ constexpr int kMaxIterations = 50;
 // part of it: the parameters then lie within a thousandth of their scatter
 // of the minimum even at ten thousand points.
 constexpr double kCostTolerance = 1e-10;
-// The line's delay is searched this many turns across the sweep either side
-// of the sweep's median phase slope, which the points within the resonance
-// move by up to about three quarters of a turn. A search wider than that
-// reaches the delays a whole turn off, where the points off resonance lie
-// on a circle too (|S| is the same at every delay).
-constexpr double kLineTurns = 0.75;
+// The line's delay is searched half a turn across the sweep either side of
+// the sweep's median phase slope. The points within the resonance move the
+// median by up to about a turn where the circle goes round the origin; the
+// search then ends at its edge, and the fit carries the start from there on
+// to the line. A search a whole turn wide would reach the delays a turn off,
+// where the points off resonance lie on a circle too (|S| is the same at
+// every delay).
+constexpr double kLineTurns = 0.5;
+// The linear fits about the delay found try the slopes a kLineSteps-th of a
+// turn across the sweep either side: points turned about the sweep's middle
+// follow such a step by the sweep's series, without a sine and cosine each.
+constexpr double kLineSteps = 32.0;
 // The linear fits of the line's start take every k-th point, this many at
 // most, as the delay search does.
 constexpr std::size_t kStartPoints = 256;
@@ -237,20 +243,41 @@ class CurvatureBlocks {
   std::array<Direction, kDirections> directions_;
 };
 
-// The points in u, four to a block, their data turned back by the line.
-TurnedSweep SweepOf(std::span<const double> f, std::span<const Cx> w, double fref,
-                    LaneWidth lanes) {
-  std::vector<double> u(f.size());
-  for (std::size_t i = 0; i < f.size(); ++i) u[i] = 2.0 * (f[i] - fref) / fref;
-  return TurnedSweep(u, w, 1.0, 0.0, lanes);
-}
+// The points in u, four to a block, their data turned back by a line's
+// phase tau (u - u_ref), kept as alpha + omega tau with omega = u - centre
+// about the sweep's middle, where a change of tau turns the points least.
+class LineSweep {
+ public:
+  LineSweep(std::span<const double> f, std::span<const Cx> w, double fref, LaneWidth lanes)
+      : LineSweep(NormalisedFrequencies(f, fref), w, lanes) {}
+
+  TurnedSweep::Turn TurnTo(double tau, double u_ref) {
+    return points_.TurnTo(tau * (centre_ - u_ref), tau);
+  }
+  const TurnedSweep& Points() const { return points_; }
+  double Centre() const { return centre_; }
+
+ private:
+  LineSweep(const std::vector<double>& u, std::span<const Cx> w, LaneWidth lanes)
+      : centre_(0.5 * (u.front() + u.back())), points_(u, w, 1.0, centre_, lanes) {}
+
+  static std::vector<double> NormalisedFrequencies(std::span<const double> f, double fref) {
+    std::vector<double> u(f.size());
+    for (std::size_t i = 0; i < f.size(); ++i) u[i] = 2.0 * (f[i] - fref) / fref;
+    return u;
+  }
+
+  double centre_;
+  TurnedSweep points_;
+};
 
 // One pass over the sweep at model m: the normal equations in the fit's
 // scaled parameters.
 template <int M>
-NormalEquations<M> CirclePass(TurnedSweep& sweep, const CircleModel& m, double u_ref,
+NormalEquations<M> CirclePass(LineSweep& sweep, const CircleModel& m, double u_ref,
                               const Vector<M>& scale) {
-  return SweepPass(CircleBlocks<M>(m, u_ref, scale), sweep, sweep.TurnTo(-m.tau * u_ref, m.tau));
+  const TurnedSweep::Turn turn = sweep.TurnTo(m.tau, u_ref);
+  return SweepPass(CircleBlocks<M>(m, u_ref, scale), sweep.Points(), turn);
 }
 
 // The linear least squares of W(x) = (A1 x + A2) / (1 + A3 x) with
@@ -268,8 +295,7 @@ class LinearCircleBlocks {
                                     LaneComplex (&d)[6], LaneComplex& r) const {
     const Lanes x = scale_ * (u - u0_);
     const Lanes p = 1.0 / ((w.re * w.re + w.im * w.im + 1.0) * x * x + 1.0);
-    Lanes root;
-    for (std::size_t l = 0; l < kLanes; ++l) root[l] = std::sqrt(p[l]);
+    const Lanes root = {std::sqrt(p[0]), std::sqrt(p[1]), std::sqrt(p[2]), std::sqrt(p[3])};
     const Lanes zero = {};
     const Lanes root_x = root * x;
     const LaneComplex wx = w * root_x;
@@ -287,19 +313,17 @@ class LinearCircleBlocks {
 };
 
 // The circle of the linear fit to the points turned back by the line's
-// phase tau (u - base.u0), and the fit's weighted sum of squares.
+// phase tau about the sweep's middle, and the fit's weighted sum of squares.
 struct LinearCircle {
   CircleModel model;
   double residual = 0.0;
 };
 
-std::optional<LinearCircle> FitLinearCircle(TurnedSweep& sweep, const CircleModel& base,
-                                            double tau) {
-  const NormalEquations<6> at =
-      SweepPass(LinearCircleBlocks(base), sweep, sweep.TurnTo(-tau * base.u0, tau));
-  const Eigen::FullPivLU<Eigen::Matrix<double, 6, 6>> lu(at.normal);
-  if (!lu.isInvertible()) return std::nullopt;
-  const Vector<6> a = -lu.solve(at.gradient);
+std::optional<LinearCircle> FitLinearCircle(LineSweep& sweep, const CircleModel& base, double tau) {
+  const TurnedSweep::Turn turn = sweep.TurnTo(tau, sweep.Centre());
+  const NormalEquations<6> at = SweepPass(LinearCircleBlocks(base), sweep.Points(), turn);
+  const Vector<6> a = -at.normal.ldlt().solve(at.gradient);
+  if (!a.allFinite()) return std::nullopt;
   // A1 x + A2 over 1 + A3 x with x = |g| u: back to u about base.u0.
   const double scale = std::abs(base.g);
   LinearCircle fit{CircleFromCoefficients(Cx(a(0), a(1)) * scale, Cx(a(2), a(3)),
@@ -308,42 +332,56 @@ std::optional<LinearCircle> FitLinearCircle(TurnedSweep& sweep, const CircleMode
   CircleModel& m = fit.model;
   m.u0 += base.u0;
   m.tau = tau;
-  // The points were turned about base.u0, the model turns about its own u0.
-  const Cx turn = std::polar(1.0, tau * (m.u0 - base.u0));
-  m.SD *= turn;
-  m.B *= turn;
+  // The points were turned about the sweep's middle, the model turns about
+  // its own u0.
+  const Cx to_u0 = std::polar(1.0, tau * (m.u0 - sweep.Centre()));
+  m.SD *= to_u0;
+  m.B *= to_u0;
   if (!std::isfinite(m.g) || !std::isfinite(m.u0) || m.g == 0.0) return std::nullopt;
   return fit;
 }
 
-// A start for the line's phase slope: the line's delay that puts the points
-// best on a circle, as the model's slope, and the linear fit of the circle
-// at that slope. e^{2 pi i f delay} takes the line off, and the model's line
-// is e^{i tau u} with u = 2 (f - fref) / fref: tau = -pi fref delay. The
-// circle's weights come from the start, which a line may have thrown far
-// off, so the fit is weighted again by its own circle, there and a
-// twentieth of a turn across the sweep either side: the model's frequency
-// dependence places the line more closely than a circle's shape does where
-// the points lie on part of the circle.
-CircleModel LineStart(std::span<const double> f, std::span<const Cx> w, const CircleModel& start,
-                      LaneWidth lanes) {
-  const std::optional<double> delay =
-      EstimateDelay(f, w, 0.5 * (f.front() + f.back()), kLineTurns, 0.0, lanes);
-  if (!delay) return start;
-  const double tau = -std::numbers::pi * start.fref * *delay;
-  const KeptPoints kept = EveryKth(f, w, std::max<std::size_t>(1, f.size() / kStartPoints));
-  TurnedSweep sweep = SweepOf(kept.f, kept.z, start.fref, lanes);
+// The linear fit of the circle at the line's slope tau: weighted by the
+// start's circle, which a line may have thrown far off, then again by its
+// own circle, there and `step` either side, where the least weighted sum of
+// squares wins: the model's frequency dependence places the line more
+// closely than a circle's shape does where the points lie on part of the
+// circle. Nothing when no circle can be fitted.
+std::optional<CircleModel> LinearStart(LineSweep& sweep, const CircleModel& start, double tau,
+                                       double step) {
   const std::optional<LinearCircle> first = FitLinearCircle(sweep, start, tau);
-  if (!first) return start;
-  const double span =
-      std::abs(start.NormalisedFrequency(f.back()) - start.NormalisedFrequency(f.front()));
-  const double step = 2.0 * std::numbers::pi / (20.0 * span);
+  if (!first) return std::nullopt;
   std::optional<LinearCircle> best;
-  for (const double slope : {tau - step, tau, tau + step}) {
+  for (const double slope : {tau, tau + step, tau - step}) {
     const std::optional<LinearCircle> fit = FitLinearCircle(sweep, first->model, slope);
     if (fit && (!best || fit->residual < best->residual)) best = fit;
   }
   return best ? best->model : first->model;
+}
+
+// A start for the line's phase slope: the line's delay that puts the points
+// best on a circle, as the model's slope, and the linear fit of the circle
+// at that slope, on every k-th point of a long sweep. e^{2 pi i f delay}
+// takes the line off, and the model's line is e^{i tau u} with
+// u = 2 (f - fref) / fref: tau = -pi fref delay.
+CircleModel LineStart(std::span<const double> f, std::span<const Cx> w, LineSweep& sweep,
+                      const CircleModel& start, LaneWidth lanes) {
+  const std::optional<double> delay =
+      EstimateDelay(f, w, 0.5 * (f.front() + f.back()), kLineTurns, 0.0, lanes);
+  if (!delay) return start;
+  const double tau = -std::numbers::pi * start.fref * *delay;
+  const double span =
+      std::abs(start.NormalisedFrequency(f.back()) - start.NormalisedFrequency(f.front()));
+  const double step = 2.0 * std::numbers::pi / (kLineSteps * span);
+  std::optional<CircleModel> line;
+  if (const std::size_t stride = f.size() / kStartPoints; stride > 1) {
+    const KeptPoints kept = EveryKth(f, w, stride);
+    LineSweep thinned(kept.f, kept.z, start.fref, lanes);
+    line = LinearStart(thinned, start, tau, step);
+  } else {
+    line = LinearStart(sweep, start, tau, step);
+  }
+  return line ? *line : start;
 }
 
 // Box's bias of non-linear least squares: -1/2 (J'J)^-1 J' v with
@@ -355,7 +393,7 @@ CircleModel LineStart(std::span<const double> f, std::span<const Cx> w, const Ci
 // later columns move SD and B alone, where the model has no curvature, so
 // only the first columns are needed.
 template <int M>
-Vector<7> ParameterBias(TurnedSweep& sweep, const CircleModel& model, double u_ref,
+Vector<7> ParameterBias(LineSweep& sweep, const CircleModel& model, double u_ref,
                         const Covariance& covariance) {
   Vector<7> bias = Vector<7>::Zero();
   // The order g, u0[, tau], re SD, im SD, re B, im B.
@@ -375,8 +413,9 @@ Vector<7> ParameterBias(TurnedSweep& sweep, const CircleModel& model, double u_r
     for (int a = 0; a < M; ++a) directions[k](order[a]) = L(a, k);
   }
   const Vector<M> s = ScaleOf<M>(model);
-  const NormalEquations<M> at = SweepPass(CurvatureBlocks<M>(model, u_ref, s, directions), sweep,
-                                          sweep.TurnTo(-model.tau * u_ref, model.tau));
+  const TurnedSweep::Turn turn = sweep.TurnTo(model.tau, u_ref);
+  const NormalEquations<M> at =
+      SweepPass(CurvatureBlocks<M>(model, u_ref, s, directions), sweep.Points(), turn);
   const Eigen::FullPivLU<Eigen::Matrix<double, M, M>> lu(at.normal);
   if (!lu.isInvertible()) return bias;
   // The pass's gradient is J_fit' v / 2.
@@ -406,9 +445,7 @@ Covariance ModelCovarianceOf(const CircleModel& m, double u_ref,
 }
 
 template <int M>
-std::optional<RefinedFit> Refine(std::span<const double> f, std::span<const Cx> w,
-                                 const CircleModel& start, LaneWidth lanes) {
-  TurnedSweep sweep = SweepOf(f, w, start.fref, lanes);
+std::optional<RefinedFit> Refine(LineSweep& sweep, std::size_t points, const CircleModel& start) {
   const double u_ref = start.u0;
   const Vector<M> p0 = ParametersOf<M>(start);
   const Vector<M> s = ScaleOf<M>(start);
@@ -416,7 +453,7 @@ std::optional<RefinedFit> Refine(std::span<const double> f, std::span<const Cx> 
   const auto model_at = [&](const Vector<M>& q) {
     return ModelOf<M>(Vector<M>(p0 + s.cwiseProduct(q)), start, u_ref);
   };
-  const auto residuals = static_cast<int>(2 * f.size());
+  const auto residuals = static_cast<int>(2 * points);
   const std::optional<PassFit<M>> fit = MinimiseByPasses<M>(
       [&](const Vector<M>& q) { return CirclePass<M>(sweep, model_at(q), u_ref, s); },
       Vector<M>::Zero(), residuals, kMaxIterations, 1e-3, kCostTolerance);
@@ -437,7 +474,7 @@ std::optional<RefinedFit> Refine(std::span<const double> f, std::span<const Cx> 
 template <int M>
 std::optional<Covariance> CovarianceAt(std::span<const double> f, std::span<const Cx> w,
                                        const CircleModel& model, double sigma) {
-  TurnedSweep sweep = SweepOf(f, w, model.fref, LaneWidth::kWidest);
+  LineSweep sweep(f, w, model.fref, LaneWidth::kWidest);
   const Vector<M> s = ScaleOf<M>(model);
   if (!ParametersOf<M>(model).allFinite()) return std::nullopt;
   const NormalEquations<M> at = CirclePass<M>(sweep, model, model.u0, s);
@@ -458,8 +495,9 @@ std::optional<RefinedFit> RefineCircle(std::span<const double> f, std::span<cons
   const auto points = static_cast<int>(f.size());
   if (points != static_cast<int>(w.size()) || 2 * points <= n) return std::nullopt;
   if (!std::isfinite(start.g) || start.g == 0.0 || !std::isfinite(start.u0)) return std::nullopt;
-  if (!fit_line_length) return Refine<6>(f, w, start, lanes);
-  return Refine<7>(f, w, LineStart(f, w, start, lanes), lanes);
+  LineSweep sweep(f, w, start.fref, lanes);
+  if (!fit_line_length) return Refine<6>(sweep, f.size(), start);
+  return Refine<7>(sweep, f.size(), LineStart(f, w, sweep, start, lanes));
 }
 
 std::optional<Covariance> ModelCovariance(std::span<const double> f, std::span<const Cx> w,
