@@ -5,6 +5,7 @@
 #include <span>
 
 #include "analysis/circle_model.h"
+#include "analysis/lane_width.h"
 #include "text/value.h"
 
 namespace velor {
@@ -31,12 +32,14 @@ struct RefinedFit {
 // `start` (Levenberg-Marquardt). Every point weighs the same: for noise of
 // equal size on every point this least-squares estimate reaches the
 // Cramer-Rao bound. With `fit_line_length` the phase slope tau is fitted too
-// (its start found from the sweep as a whole), otherwise it stays at
-// start.tau. Nothing when the points cannot determine the parameters (too
-// few, or a singular or non-finite system).
+// (its start found from the sweep as a whole: the line's delay that puts
+// the points best on a circle), otherwise it stays at start.tau. Nothing
+// when the points cannot determine the parameters (too few, or a singular
+// or non-finite system). The lanes give the same bits in either width.
 std::optional<RefinedFit> RefineCircle(std::span<const double> f,
                                        std::span<const std::complex<double>> w,
-                                       const CircleModel& start, bool fit_line_length);
+                                       const CircleModel& start, bool fit_line_length,
+                                       LaneWidth lanes = LaneWidth::kWidest);
 
 // The covariance of the least-squares estimate of `model`'s parameters at
 // these points, for noise of standard deviation `sigma` on each coordinate
@@ -46,10 +49,5 @@ std::optional<Eigen::Matrix<double, 7, 7>> ModelCovariance(std::span<const doubl
                                                            std::span<const std::complex<double>> w,
                                                            const CircleModel& model,
                                                            bool with_line_length, double sigma);
-
-// The line's phase slope (radians per unit of u = 2 (f - fref) / fref) seen
-// across the whole sweep: the median phase step between neighbouring points.
-double SweepPhaseSlope(std::span<const double> f, std::span<const std::complex<double>> w,
-                       double fref);
 
 }  // namespace velor

@@ -1,6 +1,7 @@
 // The readings beyond the classic fit on one port of 101, 1601 and 10 001
 // points, each beside the classic analysis of the same port: the refined
-// fit should stay within five times the classic time, the others within ten.
+// fit, with or without the line's length, should stay within five times the
+// classic time, the others within ten.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,9 +21,10 @@ class DroppedLines final : public velor::text::LineSink {
 };
 
 // A lossy one-port resonator, QL 5000 at 9.3 GHz, over +-2 loaded
-// bandwidths, seen through a line of -3 dB, with noise of 0.005; its values
-// in double precision too, as a file's digits give them to the readings.
-std::unique_ptr<velor::ProgramState> Port(int kPoints) {
+// bandwidths, seen through a line of -3 dB whose phase turns `turns` times
+// across the sweep, with noise of 0.005; its values in double precision
+// too, as a file's digits give them to the readings.
+std::unique_ptr<velor::ProgramState> Port(int kPoints, double turns = 0.0) {
   auto state = std::make_unique<velor::ProgramState>();
   state->settings.ONEPORT = true;
   state->settings.INPUTTYPE = 1;
@@ -37,12 +39,13 @@ std::unique_ptr<velor::ProgramState> Port(int kPoints) {
     const double bandwidths = 2.0 * (2.0 * (i - 1) / (kPoints - 1) - 1.0);
     const double f = fL * (1.0 + bandwidths / QL);
     const double x = 2.0 * bandwidths;
-    // (-0.8 + 0.6 / (1 + i x)) * 0.7 exp(0.5 i), spelled out
+    // (-0.8 + 0.6 / (1 + i x)) * 0.7 exp(i line), spelled out
     const double den = 1.0 + x * x;
     const double re = -0.8 + 0.6 / den;
     const double im = -0.6 * x / den;
-    const double c = 0.7 * std::cos(0.5);
-    const double s = 0.7 * std::sin(0.5);
+    const double line = 0.5 - 2.0 * 3.141592653589793 * turns * (i - 1) / (kPoints - 1);
+    const double c = 0.7 * std::cos(line);
+    const double s = 0.7 * std::sin(line);
     const double w_re = re * c - im * s + noise(generator);
     const double w_im = re * s + im * c + noise(generator);
     port.FREQ[i] = f;
@@ -53,8 +56,8 @@ std::unique_ptr<velor::ProgramState> Port(int kPoints) {
   return state;
 }
 
-void Analyse(benchmark::State& bench, const velor::FitOptions& options) {
-  auto state = Port(static_cast<int>(bench.range(0)));
+void Analyse(benchmark::State& bench, const velor::FitOptions& options, double turns = 0.0) {
+  auto state = Port(static_cast<int>(bench.range(0)), turns);
   velor::platform::NullPlatform::Options quiet;
   quiet.keep_lines = false;
   velor::platform::NullPlatform platform(quiet);
@@ -89,6 +92,13 @@ void BM_LineLength(benchmark::State& bench) {
   o.line_length = true;
   Analyse(bench, o);
 }
+// The same through a line of three turns, which the classic fit cannot
+// take: the line's start is found and fitted.
+void BM_LineLengthOfThreeTurns(benchmark::State& bench) {
+  velor::FitOptions o;
+  o.line_length = true;
+  Analyse(bench, o, 3.0);
+}
 void BM_StatisticalUncertainty(benchmark::State& bench) {
   velor::FitOptions o;
   o.statistical_uncertainty = true;
@@ -109,6 +119,11 @@ BENCHMARK(BM_FitBand)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrose
 BENCHMARK(BM_LineLoss)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Refine)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LineLength)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineLengthOfThreeTurns)
+    ->Arg(101)
+    ->Arg(1601)
+    ->Arg(10001)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StatisticalUncertainty)
     ->Arg(101)
     ->Arg(1601)

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 
+#include "analysis/delay_search.h"
 #include "s21/s21_model_fit.h"
 
 namespace velor {

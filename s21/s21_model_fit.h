@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "s21/lane_width.h"
+#include "analysis/lane_width.h"
 
 namespace velor {
 

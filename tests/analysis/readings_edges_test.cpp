@@ -1,6 +1,7 @@
 // The readings at the edges, on simulated sweeps of known truth: full
 // precision at high Q, the lossless or lossy decision, the verdict on every
-// result, the refined fit's efficiency and lines of many turns.
+// result, the refined fit's efficiency, lines of many turns and lines on
+// narrow sweeps and small circles.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,37 @@ TEST(ReadingsEdges, LineLengthFindsUpToTenTurnsAcrossTheSweep) {
         << turns << " turns";
   }
   EXPECT_GE(within, sweeps * 95 / 100);
+}
+
+TEST(ReadingsEdges, LineLengthHoldsOnNarrowSweepsAndSmallCircles) {
+  // Lines of many turns across a fraction of a bandwidth either side, where
+  // the fit with the line's phase referred to the resonance creeps instead
+  // of converging, and a circle a few hundredths across over ten bandwidths
+  // either side, whose classic start is far off.
+  struct Case {
+    double K;
+    double bandwidths;
+    int points;
+    double turns;
+    double noise;
+    double theta;
+    double offset;
+    unsigned seed;
+  };
+  for (const Case& c : {Case{1.96, 0.83, 1131, 9.68, 0.0018, 6.01, -0.42, 4},
+                        Case{1.46, 0.61, 822, 7.92, 0.030, 2.87, -0.25, 17},
+                        Case{2.4, 0.667, 203, 9.94, 0.0089, 3.07, 0.31, 6},
+                        Case{0.079, 10.1, 789, 4.60, 0.0062, 2.12, 0.07, 1}}) {
+    const Sweep sweep{c.points, c.bandwidths, c.noise, c.seed, c.offset};
+    const double per_bandwidth = 3.141592653589793 * c.turns / sweep.bandwidths;
+    const Measured m{LosslessResonator(3.0, 10000.0, c.K, c.theta), 1.0, 0.5, per_bandwidth, {}};
+    const Analysis a = AnalyseMeasured(m, sweep, Statistical(true));
+    const double Q0 = (1.0 + c.K) * 10000.0;
+    EXPECT_LT(std::abs(a.reading.QL - 10000.0), 4.0 * a.reading.sigma_QL)
+        << "K " << c.K << ", " << c.turns << " turns: QL " << a.reading.QL;
+    EXPECT_LT(std::abs(a.reading.Q0 - Q0), 4.0 * a.reading.sigma_Q0)
+        << "K " << c.K << ", " << c.turns << " turns: Q0 " << a.reading.Q0;
+  }
 }
 
 // A population of sweeps, good and bad, each analysed by the classic fit

@@ -1,4 +1,4 @@
-// The S21 fits' sums in 256-bit and in 128-bit vectors give the same bits:
+// The S21 model fits' sums in 256-bit and in 128-bit vectors give the same bits:
 // a machine without the wide vectors gets the results of one with them.
 // (Where the processor has no wide vectors both runs are narrow.)
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <Eigen/Core>
 #include <optional>
 
-#include "s21/s21_circle.h"
 #include "s21/s21_model_fit.h"
 #include "s21/s21_simulation.h"
 
@@ -25,7 +24,7 @@ S21Truth Noisy(ResonanceKind kind, int points, double turns) {
   return t;
 }
 
-TEST(S21LaneWidth, DelaySearchAndModelFitsGiveTheSameBitsInEitherWidth) {
+TEST(S21LaneWidth, ModelFitsGiveTheSameBitsInEitherWidth) {
   for (const S21Truth& t :
        {Noisy(ResonanceKind::kNotch, 1601, 3.0), Noisy(ResonanceKind::kNotch, 403, 0.5),
         Noisy(ResonanceKind::kTransmission, 1601, 2.0),
@@ -34,27 +33,19 @@ TEST(S21LaneWidth, DelaySearchAndModelFitsGiveTheSameBitsInEitherWidth) {
     const testing::S21Sweep sweep = testing::Simulate(t, 11);
     const double f_mid = 0.5 * (sweep.f.front() + sweep.f.back());
     const bool notch = t.kind == ResonanceKind::kNotch;
-    const double turns = notch ? 1.0 : 8.0;
-    const double coarse = notch ? 0.0 : 0.25;
-    const std::optional<double> wide =
-        EstimateDelay(sweep.f, sweep.s21, f_mid, turns, coarse, LaneWidth::kWidest);
-    const std::optional<double> narrow =
-        EstimateDelay(sweep.f, sweep.s21, f_mid, turns, coarse, LaneWidth::kNarrow);
-    ASSERT_TRUE(wide && narrow);
-    EXPECT_EQ(*wide, *narrow);
-
     // From a start off the truth, so that the fit takes several passes.
     Eigen::VectorXd p0;
     Eigen::VectorXd scale;
     const double span = sweep.f.back() - sweep.f.front();
     if (notch) {
       p0.resize(kNotchParameters);
-      p0 << 0.9 * t.a, 0.5, *wide, t.fr * (1.0 + 0.1 / t.Ql()), 1.1 * t.Ql(), 0.9 * t.QcAbs(), 0.1;
+      p0 << 0.9 * t.a, 0.5, t.Tau(), t.fr * (1.0 + 0.1 / t.Ql()), 1.1 * t.Ql(), 0.9 * t.QcAbs(),
+          0.1;
       scale.resize(kNotchParameters);
       scale << t.a, 1.0, 1.0 / span, t.fr / t.Ql(), t.Ql(), t.QcAbs(), 1.0;
     } else {
       p0.resize(kTransmissionParameters);
-      p0 << 0.9 * t.Diameter(), 0.5, *wide, t.fr * (1.0 + 0.1 / t.Ql()), 1.1 * t.Ql();
+      p0 << 0.9 * t.Diameter(), 0.5, t.Tau(), t.fr * (1.0 + 0.1 / t.Ql()), 1.1 * t.Ql();
       scale.resize(kTransmissionParameters);
       scale << t.Diameter(), 1.0, 1.0 / span, t.fr / t.Ql(), t.Ql();
     }

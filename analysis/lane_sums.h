@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "s21/lane_width.h"
-#include "s21/pass_least_squares.h"
+#include "analysis/lane_width.h"
+#include "analysis/least_squares.h"
 
 namespace velor {
 
@@ -32,6 +32,9 @@ struct alignas(32) LaneComplex {
 }
 [[gnu::always_inline]] inline LaneComplex operator*(LaneComplex u, double s) {
   return {u.re * s, u.im * s};
+}
+[[gnu::always_inline]] inline LaneComplex operator+(LaneComplex u, LaneComplex v) {
+  return {u.re + v.re, u.im + v.im};
 }
 [[gnu::always_inline]] inline LaneComplex operator-(LaneComplex u, LaneComplex v) {
   return {u.re - v.re, u.im - v.im};
