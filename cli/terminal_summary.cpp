@@ -39,8 +39,14 @@ text::Value Of(bool reading, double reading_value, float classic_value) {
   return reading ? text::Value(reading_value) : text::Value(classic_value);
 }
 
-void AddWarnings(std::string& text, const std::vector<std::string>& warnings) {
-  for (const std::string& warning : warnings) text += "  " + warning + '\n';
+// The report words its warnings for port 1 (ABS(S11)); port 2 measures S22.
+void AddWarnings(std::string& text, const std::vector<std::string>& warnings, int port = 1) {
+  for (std::string warning : warnings) {
+    if (const auto at = warning.find("S11"); port == 2 && at != std::string::npos) {
+      warning.replace(at, 3, "S22");
+    }
+    text += "  " + warning + '\n';
+  }
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ void TerminalSummary::PortAnalysed(const PortRecord& record, const TraceSource& 
             {Of(reading, record.reading.FL, r.FL), std::string_view(record.frequency_unit)});
     if (reading) text_ += "  READING USED: " + record.reading.description + '\n';
   }
-  AddWarnings(text_, record.warnings);
+  AddWarnings(text_, record.warnings, record.port);
   if (next_ != nullptr) next_->PortAnalysed(record, trace);
 }
 
