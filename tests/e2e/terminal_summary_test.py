@@ -86,6 +86,9 @@ def main():
                 problems.append("standard error holds more than the run into a pipe:\n" +
                                 tty_err.decode(errors="replace"))
         else:
+            # Port 2 measures S22: its warnings say so, though the report's say S11.
+            if b"velor: port 2" in tty_err and b"ABS(S22)" not in tty_err.split(b"velor: port 2")[1]:
+                problems.append("port 2's warnings name S11")
             if b"velor: port" in file_err:
                 problems.append("a summary on standard error when standard output is a pipe")
             if not tty_err.startswith(file_err) or not tty_err.endswith(summary):
