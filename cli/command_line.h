@@ -36,6 +36,8 @@ struct CommandLine {
   // The resonator's kind, and for the S21 kinds which transmission is read
   // and their report file (the classic run's is the setup dialog's).
   ResonatorChoice resonator;
+  // No summary of the results on standard error, even on a terminal.
+  bool quiet = false;
   bool help = false;
   bool version = false;
 };

@@ -219,6 +219,11 @@ void DeclareAnswersAndPlots(CLI::App& app, CommandLine& line) {
       app, {kAnswers, "--on-read-error", "WHAT", "abort (the default) or retry with the next FILE"},
       {"abort", "retry"},
       [&config](const std::string& word) { config.retry_on_read_error = word == "retry"; });
+  AddFlag(app,
+          {kAnswers, "--quiet", "",
+           "no summary of the results on standard error (one\n"
+           "is written on a terminal when no report is asked for)"},
+          [&line] { line.quiet = true; });
   AddValue(app, {kPlots, "--plot-dir", "DIR", "write plot-NN.svg files into DIR (default: .)"},
            [&config](const std::string& dir) {
              if (dir.empty()) throw CLI::ValidationError("option --plot-dir needs a folder name");

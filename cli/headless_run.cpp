@@ -18,6 +18,7 @@
 #include "cli/file_clashes.h"
 #include "cli/fit_tally.h"
 #include "cli/frequency_plots.h"
+#include "cli/terminal_summary.h"
 #include "driver/divori.h"
 #include "driver/program_state.h"
 #include "results/results_file.h"
@@ -130,6 +131,14 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
   }
   FitTally tally(state->results_observer);
   state->results_observer = &tally;
+  // A person at a terminal sees the results without opening a file; the
+  // text window itself stays as it always was.
+  std::unique_ptr<TerminalSummary> summary;
+  if (!line.quiet && line.report_file.empty() && !results_out && streams.out >= 0 &&
+      ::isatty(streams.out) == 1) {
+    summary = std::make_unique<TerminalSummary>(state->results_observer);
+    state->results_observer = summary.get();
+  }
   // With the records on standard output, the text window moves to standard
   // error.
   std::ostream& text_window = results_out ? err : out;
@@ -163,6 +172,10 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
     platform.Finish();
   } catch (const FatalError& e) {
     fail(e.what());
+  }
+  if (summary && !summary->text().empty()) {
+    text_window.flush();
+    err << summary->text();
   }
   if (platform.missing_file_port() != 0 && status == 0 && !end.refusal) {
     // The command gave fewer files than the data set needs: not a normal end.

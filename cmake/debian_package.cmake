@@ -4,7 +4,8 @@
 # library with its CMake package. The module's folder comes from the
 # configure step (-DVELOR_PYTHON_INSTALL_DIR=lib/python3/dist-packages).
 
-# The man page, made from the command's own --help and --version.
+# The man page, made from the command's own --help and --version, with the
+# examples of cmake/velor-man.h2m.
 find_program(VELOR_HELP2MAN help2man)
 if(VELOR_HELP2MAN AND TARGET velor)
   set(velor_man ${CMAKE_CURRENT_BINARY_DIR}/velor.1)
@@ -12,9 +13,10 @@ if(VELOR_HELP2MAN AND TARGET velor)
     OUTPUT ${velor_man}.gz
     COMMAND ${VELOR_HELP2MAN} --no-info --section=1 --source=velor
             "--name=Q factor of microwave resonators from reflection data"
-            --output=${velor_man} $<TARGET_FILE:velor>
+            --include=${PROJECT_SOURCE_DIR}/cmake/velor-man.h2m --output=${velor_man}
+            $<TARGET_FILE:velor>
     COMMAND gzip -9nf ${velor_man}
-    DEPENDS velor
+    DEPENDS velor ${PROJECT_SOURCE_DIR}/cmake/velor-man.h2m
     COMMENT "Writing the man page velor.1 from velor --help")
   add_custom_target(velor_man_page ALL DEPENDS ${velor_man}.gz)
   install(FILES ${velor_man}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -26,6 +28,37 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/velor-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME velor.xml)
 
+# The licence in Debian's form, from the repository's LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE velor_licence)
+string(STRIP "${velor_licence}" velor_licence)
+string(REPLACE "\n\n" "\n.\n" velor_licence "${velor_licence}")
+string(REPLACE "\n" "\n " velor_licence "${velor_licence}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: velor\n\n"
+     "Files: *\n"
+     "Copyright: 2026 The velor developers\n"
+     "License: Expat\n ${velor_licence}\n")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The examples the man page names, with their true values.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/one_port.s1p ${PROJECT_SOURCE_DIR}/examples/two_port.s2p
+              ${PROJECT_SOURCE_DIR}/examples/impedance.txt ${PROJECT_SOURCE_DIR}/examples/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/velor/examples)
+
+# Compiled files that Python writes beside the module go on remove.
+if(VELOR_PYTHON_INSTALL_DIR)
+  set(velor_python_folder /usr/${VELOR_PYTHON_INSTALL_DIR}/velor)
+  if(IS_ABSOLUTE ${VELOR_PYTHON_INSTALL_DIR})
+    set(velor_python_folder ${VELOR_PYTHON_INSTALL_DIR}/velor)
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/prerm.in ${CMAKE_CURRENT_BINARY_DIR}/debian/prerm
+                 @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+                 GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
+
 set(CPACK_PACKAGE_NAME velor)
 set(CPACK_PACKAGE_VENDOR "velor")
 set(CPACK_PACKAGE_CONTACT "velor maintainers <velor@localhost>")
@@ -36,6 +69,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "desktop program, the Python module velor and the C++ library.")
 string(JOIN " " CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Binaries without their symbols: the package carries what runs.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

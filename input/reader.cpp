@@ -13,6 +13,7 @@
 #include "input/header_scan.h"
 #include "input/measurement_file.h"
 #include "input/number_refusal.h"
+#include "input/shortened_path.h"
 #include "input/touchstone_reader.h"
 #include "text/free_form.h"
 
@@ -125,7 +126,8 @@ std::optional<FileRefusal> ReadOwnFile(Load& load, int iport) {
   std::string path = load.file.FILEPATH;
   path = path.substr(0, path.find('\0'));
   reader.port_path[port] = path;
-  reader.PORTFILE[port] = path;
+  // The echo's field is 60 characters: a longer path keeps its file name.
+  reader.PORTFILE[port] = ShortenedPath(path, 60);
 
   // The file is read once, whole: a pipe works, and reading it again from
   // its first line opens nothing.

@@ -16,6 +16,7 @@ import argparse
 import json
 import pathlib
 import sys
+import time
 
 import velor
 
@@ -58,6 +59,16 @@ def analyse_sequentially(files, input_type="s1p"):
     return [analyse_file(f, input_type) for f in files]
 
 
+def close_workers(client, cluster, timeout=30.0):
+    """Closes the local cluster's workers and waits until the scheduler has
+    let them go, so that no worker's heartbeat meets a scheduler already
+    closed (an ERROR line at every teardown)."""
+    cluster.scale(0)
+    deadline = time.monotonic() + timeout
+    while client.scheduler_info()["workers"] and time.monotonic() < deadline:
+        time.sleep(0.1)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("folder")
@@ -67,6 +78,11 @@ def main(argv=None):
     parser.add_argument("--scheduler", help="a running cluster's scheduler address")
     parser.add_argument("--workers", type=int, default=4, help="processes of the local cluster")
     args = parser.parse_args(argv)
+
+    # A folder that is not there is a mistake, not a folder of no files.
+    if not pathlib.Path(args.folder).is_dir():
+        print(f"analyse_folder: {args.folder}: no such folder", file=sys.stderr)
+        return 2
 
     from dask.distributed import Client, LocalCluster
 
@@ -78,6 +94,7 @@ def main(argv=None):
         with LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
                           dashboard_address=None) as cluster, Client(cluster) as client:
             outcomes = analyse_on_cluster(client, files, args.input_type)
+            close_workers(client, cluster)
     lines = [json.dumps(outcome) + "\n" for outcome in outcomes]
     if args.output == "-":
         sys.stdout.writelines(lines)

@@ -87,6 +87,16 @@ class PortResults(_Record):
     1-sigma uncertainties, each None when not asked for."""
 
     _fields, _optional_fields = _velor.attribute_names("port")
+
+    def __init__(self, values):
+        # The classic fit's FL is single precision: 9.5e9 Hz is 9500000256 there.
+        # A program gets the double of the digits that single value stands for,
+        # as the report prints them (9.5e9); a reading's FL is double already.
+        FL = values.get("FL")
+        if FL is not None and values.get("reading") is None and _np.isfinite(FL):
+            values = dict(values, FL=float(str(_np.float32(FL))))
+        super().__init__(values)
+
     # What the repr shows, in its own order.
     _repr_fields = ("port", "QL", "DQL", "Q0", "DQ0", "K", "DK", "FL", "reading", "sigma_QL",
                     "sigma_Q0", "sigma_K", "sigma_FL", "fit_failure")

@@ -20,3 +20,11 @@ velor_configure() {
   echo "== Configuring $folder ($build_type)"
   cmake -S . -B "$folder" "${flags[@]}" "$@"
 }
+
+# The optimised build without debug information (build-release/) that
+# scripts/demo and scripts/package share: what the package ships and no
+# tests or benchmarks. More cmake arguments follow the shared ones.
+velor_configure_release() {
+  velor_configure build-release Release -DVELOR_PYTHON_INSTALL_DIR=lib/python3/dist-packages \
+    -DVELOR_TESTS=OFF -DVELOR_BENCH=OFF "$@"
+}

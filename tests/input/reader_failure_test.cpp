@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/shortened_path.h"
 #include "reader_fixture.h"
 
 namespace velor::testing {
@@ -257,10 +258,13 @@ TEST_F(ReaderTest, PathLongerThan60CharactersIsOpenedWhole) {
   EXPECT_TRUE(platform.message_boxes.empty());
   EXPECT_EQ(Port(1).NPOINTS, 1);
   EXPECT_EQ(Port(1).DATAFILE.view().substr(0, 20), "res_long_name   .s1p");
-  // The echo shows the first 60 characters.
-  EXPECT_EQ(state->reader.PORTFILE[1].view(), path.substr(0, 60));
+  // The echo cuts the path at a folder and keeps the file's name.
+  const std::string cut = ShortenedPath(path, 60);
+  EXPECT_TRUE(cut.ends_with(".../of_the_second_resonator/res_long_name.s1p")) << cut;
+  const std::string shown(FixedText<60>(cut).view());  // blank-padded
+  EXPECT_EQ(state->reader.PORTFILE[1].view(), shown);
   EXPECT_EQ(platform.text_lines[1] + platform.text_lines[2].substr(1),
-            " INPUT PORT 1 FILE NAME= " + path.substr(0, 60));
+            " INPUT PORT 1 FILE NAME= " + shown);
 }
 
 TEST_F(ReaderTest, ReadsFilesWithAnyBytesAndLineEnds) {

@@ -1,6 +1,7 @@
 """The Dask example (examples/dask/analyse_folder.py): a folder analysed on a
-LocalCluster of worker processes gives what a sequential run gives, and a
-file that cannot be read comes back with the reader's whole message."""
+LocalCluster of worker processes gives what a sequential run gives and
+shuts down without errors, a file that cannot be read comes back with the
+reader's whole message, and a folder that is not there is refused."""
 
 import importlib
 import json
@@ -47,6 +48,8 @@ def test_a_local_cluster_gives_the_sequential_results_and_whole_errors(folder, t
                            "--output", str(output)],
                           cwd=tmp_path, capture_output=True, text=True, timeout=180)
     assert done.returncode == 0, done.stderr
+    # The workers go before the scheduler: no heartbeat meets a closed one.
+    assert " - ERROR - " not in done.stderr, done.stderr
     on_cluster = [json.loads(line) for line in output.read_text().splitlines()]
 
     example = load_example()
@@ -64,3 +67,10 @@ def test_a_local_cluster_gives_the_sequential_results_and_whole_errors(folder, t
         str(local.value), local.value.path, local.value.line, local.value.reason,
         list(local.value.messages))
     assert remote.line == 2
+
+
+def test_a_folder_that_is_not_there_is_refused(tmp_path):
+    done = subprocess.run([sys.executable, str(SCRIPT), str(tmp_path / "nothere")],
+                          cwd=tmp_path, capture_output=True, text=True, timeout=60)
+    assert done.returncode != 0
+    assert "nothere: no such folder" in done.stderr and done.stdout == ""

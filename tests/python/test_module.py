@@ -39,6 +39,11 @@ def test_the_same_numbers_as_the_command_to_the_last_bit(run_velor, tmp_path, in
     assert len(got) == len(expected)
     for g, e in zip(got, expected):
         for key, value in g.items():
+            if key == "FL" and value is not None:
+                # The results file keeps the single-precision FL; Python its digits.
+                assert np.float32(value) == np.float32(e[key]) and value == float(
+                    str(np.float32(e[key])))
+                continue
             assert same(value, e[key]), key
 
 
@@ -66,6 +71,16 @@ class Network:
     def __init__(self, f, s):
         self.f = f
         self.s = s
+
+
+def test_fl_is_the_double_of_its_digits_in_the_unit_it_is_labelled():
+    m = velor.read(EXAMPLES / "one_port.s1p", input_type="s1p")
+    from_file = m.analyse().to_dict()["ports"][0]
+    assert (from_file["FL"], from_file["frequency_unit"]) == (9.5, "GHZ")
+    # The same sweep in Hz, as a network: float32(9.5e9) is 9500000256.
+    s = np.asarray(m.values).reshape(-1, 1, 1)
+    r = velor.analyse_network(Network(m.f * 1e9, s))
+    assert (r.FL, r.frequency_unit) == (9.5e9, "HZ")
 
 
 def test_anything_shaped_like_a_network():

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Runs README.md as written: every fenced shell block (sh, bash, shell) and
-Python block (python), in order, in one scratch folder that holds the
-examples and the files the README's placeholders name (port1.txt,
-day1.s1p, data/*.s1p, ...), with the build's velor first on PATH and its
-module on PYTHONPATH. A block preceded by the line
+"""Runs README.md and every page of docs/ as written: each page's fenced
+shell blocks (sh, bash, shell) and Python blocks (python), in order, in a
+scratch folder of its own that holds the examples, the test fixtures and
+the files the placeholders name (port1.txt, day1.s1p, data/*.s1p, ...),
+with the build's velor first on PATH and its module on PYTHONPATH. A block
+that names a placeholder must say so (the word "placeholder" in the
+block), so that no reader takes it for a file of the clone. A block
+preceded by the line
 
     <!-- readme-test: skip -->
 
-is not run (set-up that takes long, a display, the machine's packages).
+is not run (set-up that takes long, a display, the machine's packages). A
+page without blocks passes.
 
-    readme_test.py README BUILD_DIR PYTHON
+    readme_test.py SOURCE_DIR BUILD_DIR PYTHON
 """
 
 import os
@@ -23,6 +27,8 @@ import tempfile
 SHELL = {"sh", "bash", "shell"}
 PYTHON = {"python", "python3", "py"}
 SKIP = "<!-- readme-test: skip -->"
+# The files the scratch folder makes for the pages' placeholders.
+PLACEHOLDER = re.compile(r"(?<![\w./-])(port[12]\.txt|day[0-9*]\.s1p|data)(?![\w.-])")
 FENCE = re.compile(r"^(```+|~~~+)\s*([\w+-]*)")
 
 
@@ -68,13 +74,14 @@ def scratch_folder(root, source, build):
     (root / "build").symlink_to(build)
 
 
-def main():
-    readme, build, python = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve(), sys.argv[3]
-    source = readme.resolve().parent
-    found = list(blocks(readme.read_text(encoding="utf-8")))
-    if not found:
-        print("readme_test: no runnable block in", readme)
-        return 1
+def pages(source):
+    """README.md, then the pages of docs/ in name order."""
+    return [source / "README.md", *sorted((source / "docs").glob("*.md"))]
+
+
+def run_page(page, source, build, python):
+    """The lines of the page's blocks that failed."""
+    name = page.relative_to(source)
     failed = []
     with tempfile.TemporaryDirectory() as scratch:
         root = pathlib.Path(scratch)
@@ -84,20 +91,35 @@ def main():
                    PATH=os.pathsep.join([str(build / "apps"), str(build / "desktop"),
                                          os.environ["PATH"]]),
                    PYTHONPATH=str(build / "python"))
-        for line, language, code in found:
+        for line, language, code in blocks(page.read_text(encoding="utf-8")):
+            if PLACEHOLDER.search(code) and "placeholder" not in code.lower():
+                print(f"{name} line {line} ({language}): FAILED: names "
+                      f"{PLACEHOLDER.search(code).group(1)!r}, a placeholder, without saying so")
+                failed.append(line)
+                continue
             command = [python, "-c", code] if language == "python" else \
                 ["bash", "-euo", "pipefail", "-c", code]
             done = subprocess.run(command, cwd=root, env=env, capture_output=True, text=True,
                                   timeout=600)
             status = "ok" if done.returncode == 0 else f"FAILED (status {done.returncode})"
-            print(f"README.md line {line} ({language}): {status}")
+            print(f"{name} line {line} ({language}): {status}")
             if done.returncode != 0:
                 print(code + "--- output:\n" + done.stdout + done.stderr)
                 failed.append(line)
-    if failed:
-        print("readme_test: blocks failed at README.md lines", ", ".join(map(str, failed)))
+    return failed
+
+
+def main():
+    source, build, python = pathlib.Path(sys.argv[1]).resolve(), \
+        pathlib.Path(sys.argv[2]).resolve(), sys.argv[3]
+    failures = []
+    for page in pages(source):
+        failures += [f"{page.relative_to(source)} line {line}"
+                     for line in run_page(page, source, build, python)]
+    if failures:
+        print("readme_test: blocks failed at", ", ".join(failures))
         return 1
-    print(f"readme_test: {len(found)} blocks ran")
+    print(f"readme_test: every block of {len(pages(source))} pages ran")
     return 0
 
 
