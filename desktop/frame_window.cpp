@@ -1,6 +1,7 @@
 #include "desktop/frame_window.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -429,12 +431,16 @@ void FrameWindow::ShowTextWindowEnd() {
 void FrameWindow::RecentFilesChanged() { FillRecentMenu(); }
 
 bool FrameWindow::Quit() {
+  if (asking_quit_) return false;  // the close button pressed again meanwhile
   if (run_active_ && !closed_) {
+    asking_quit_ = true;
     QMessageBox box(QMessageBox::Question, QStringLiteral("velor"),
                     QStringLiteral("A run is going on. End it and quit velor?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
-    if (box.exec() != QMessageBox::Yes) return false;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    asking_quit_ = false;
+    if (!yes) return false;
   }
   quit_confirmed_ = true;
   close();
@@ -444,17 +450,21 @@ bool FrameWindow::Quit() {
 void FrameWindow::ShowRunEnded(const QString& message) { statusBar()->showMessage(message); }
 
 void FrameWindow::closeEvent(QCloseEvent* event) {
-  // The window's own close button during a run asks as Exit does.
+  // The window's own close button during a run asks as Exit does, once the
+  // close event is over: a question asked inside it would leave Qt's close
+  // half done (the frame gone, the run going on unseen).
   if (event->spontaneous() && run_active_ && !quit_confirmed_ && !closed_) {
     event->ignore();
-    Quit();
+    QTimer::singleShot(0, this, [this] { Quit(); });
     return;
   }
   if (!closed_) SaveLayout();
   closed_ = true;
   event->accept();
-  // A question still waiting gets the answer that stops the run.
-  for (QMessageBox* box : findChildren<QMessageBox*>(QStringLiteral("question"))) box->reject();
+  // A question or dialog still waiting gets the answer that stops the run.
+  for (QDialog* dialog : findChildren<QDialog*>()) {
+    if (dialog->isVisible()) dialog->reject();
+  }
   Q_EMIT Closed();
 }
 

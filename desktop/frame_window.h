@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/results_record.h"
-#include "s21/s21_record.h"
-#include "desktop/plot_export.h"
 #include "analysis/port_trace.h"
+#include "analysis/results_record.h"
+#include "desktop/plot_export.h"
+#include "s21/s21_record.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -155,6 +155,7 @@ class FrameWindow final : public QMainWindow {
   QString about_text_;
   bool run_active_ = false;
   bool quit_confirmed_ = false;
+  bool asking_quit_ = false;
   bool closed_ = false;
 };
 

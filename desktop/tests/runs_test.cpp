@@ -3,10 +3,12 @@
 // dialog names its port, the results table holds what the report holds, and
 // the question after a chart leaves the chart's texts readable.
 
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -28,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -461,6 +464,47 @@ TEST_F(RunsTest, QuestionsLeaveTheWindowsInUse) {
   RunToEnd([this] { session.StartRun(); });
   EXPECT_TRUE(driver.done());
   EXPECT_TRUE(frame.closed());
+}
+
+// The frame's own close button while the run waits for an answer asks as
+// Exit does: No leaves frame and question as they were, Yes ends the run and
+// the program with no further dialog.
+TEST_F(RunsTest, TheCloseButtonDuringAQuestionAsksAndThenEndsTheRun) {
+  frame.show();
+  // What the window manager's close button sends: a spontaneous close event
+  // to the frame's window.
+  const auto close_button = [this] {
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(frame.windowHandle(), &event);
+  };
+  bool kept = false;
+  ModalDriver driver;
+  driver.Expect<TemplateDialog>("setup dialog", PressOk)
+      .Type(kOnePort)
+      .Expect<QMessageBox>("load another, then the close button",
+                           [&](QMessageBox& box) {
+                             EXPECT_EQ(box.text(), "Load another input data?");
+                             QTimer::singleShot(0, &frame, close_button);
+                           })
+      .Expect<QMessageBox>("No to quitting, then the close button again",
+                           [&](QMessageBox& box) {
+                             EXPECT_EQ(box.text(), "A run is going on. End it and quit velor?");
+                             box.button(QMessageBox::No)->click();
+                             QTimer::singleShot(0, &frame, [&] {
+                               auto* question = frame.findChild<QMessageBox*>("question");
+                               kept = question != nullptr && question->isVisible() &&
+                                      frame.isVisible() && !frame.closed();
+                               close_button();
+                             });
+                           })
+      .Answer(QMessageBox::Yes, "A run is going on. End it and quit velor?");
+  RunToEnd([this] { session.StartRun(); });
+  EXPECT_TRUE(driver.done());
+  EXPECT_TRUE(kept) << "No to quitting left the frame or the question";
+  EXPECT_TRUE(frame.closed());
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_TRUE(session.run()->error().isEmpty());
 }
 
 // A new run offers the last run's choices; a dropped file chooses the input
