@@ -104,13 +104,14 @@ constexpr RecordField kFields[] = {
     {"resonance", "", kAlways, {}, {},
      {[](S21 r) { return Value(ResonanceKindName(r.kind)); }}},
     // A resonance among several of a sweep: its number, how many were found,
-    // the band fitted, the neighbour whose side cut it (0: none), its depth in
-    // units of the noise.
+    // the band fitted, the neighbour whose side cut it (0: none), 1 when the two
+    // were fitted together as a pair, its depth in units of the noise.
     {"resonance_number", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::index); }}},
     {"resonances_found", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::count); }}},
     {"band_low", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_low); }}},
     {"band_high", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_high); }}},
     {"neighbour", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::neighbour); }}},
+    {"paired", "", kGiven, {}, {}, {[](S21 r) { return r.place ? Value(r.place->paired ? 1 : 0) : NoValue{}; }}},
     {"depth", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::depth); }}},
     {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {},
      {[](S21 r) { return Fitted(r, &S21Fit::resonance); }}},

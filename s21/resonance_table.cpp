@@ -55,7 +55,11 @@ std::string ResonanceBlockHeading(const S21Record& record) {
                      std::to_string(place.count) + ": BAND " +
                      text::ScientificText(place.band_low, 9) + " TO " +
                      text::ScientificText(place.band_high, 9);
-  if (place.neighbour > 0) line += ", CUT AT RESONANCE " + std::to_string(place.neighbour);
+  if (place.paired) {
+    line += ", FITTED WITH RESONANCE " + std::to_string(place.neighbour) + " AS A PAIR";
+  } else if (place.neighbour > 0) {
+    line += ", CUT AT RESONANCE " + std::to_string(place.neighbour);
+  }
   return line;
 }
 

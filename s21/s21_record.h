@@ -22,6 +22,9 @@ struct ResonancePlace {
   // The resonance closer than a few linewidths whose side cut the band; 0
   // for none.
   int neighbour = 0;
+  // Fitted together with that neighbour, both notches on one line, over the
+  // band of both.
+  bool paired = false;
   // Its departure from the line as the search saw it, in units of the noise.
   double depth = std::numeric_limits<double>::quiet_NaN();
 };

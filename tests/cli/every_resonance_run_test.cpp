@@ -60,7 +60,8 @@ const std::string kFeedline = std::string(VELOR_SOURCE_DIR) + "/examples/feedlin
 
 // The example feedline holds six notch resonators, two of them 1.1
 // linewidths apart (examples/make_examples.cpp): six records in rising
-// frequency, the pair naming each other, the table before the blocks.
+// frequency, the pair naming each other and fitted together to within 5 % of
+// their QL, the table before the blocks.
 TEST(EveryResonanceRun, RecordsEachResonanceOfAFeedline) {
   const CommandRun run =
       RunVelor({"--no-plots", "--resonance", "notch", "--find-resonances", "--q-range", "5e3,1e6",
@@ -71,12 +72,15 @@ TEST(EveryResonanceRun, RecordsEachResonanceOfAFeedline) {
   const auto& header = rows[0];
   const double truth[] = {4.012, 4.027, 4.0452, 4.0455, 4.061, 4.083};
   const int neighbours[] = {0, 0, 4, 3, 0, 0};
+  const double loaded_q[] = {2e4, 4e4, 1.5e4, 2.5e4, 6e4, 3e4};
   for (std::size_t k = 0; k < 6; ++k) {
     SCOPED_TRACE(k);
     const auto& row = rows[k + 1];
     EXPECT_EQ(row[Column(header, "resonance_number")], std::to_string(k + 1));
     EXPECT_EQ(row[Column(header, "resonances_found")], "6");
     EXPECT_EQ(row[Column(header, "neighbour")], std::to_string(neighbours[k]));
+    EXPECT_EQ(row[Column(header, "paired")], neighbours[k] > 0 ? "1" : "0");
+    EXPECT_NEAR(std::stod(row[Column(header, "QL")]), loaded_q[k], 0.05 * loaded_q[k]);
     const double fl = std::stod(row[Column(header, "FL")]);
     EXPECT_NEAR(fl, truth[k], 1e-4);
     EXPECT_LT(std::stod(row[Column(header, "band_low")]), fl);
@@ -93,7 +97,7 @@ TEST(EveryResonanceRun, RecordsEachResonanceOfAFeedline) {
     ASSERT_NE(block, std::string::npos) << k;
     at = block;
   }
-  EXPECT_NE(run.err.find("CUT AT RESONANCE 4"), std::string::npos);
+  EXPECT_NE(run.err.find("FITTED WITH RESONANCE 4 AS A PAIR"), std::string::npos);
 }
 
 // A run that finds no resonance, or a sweep the search cannot take, says so;
