@@ -9,6 +9,7 @@
 #include "driver/read_error_box.h"
 #include "driver/report_opening.h"
 #include "input/s21_sweep_file.h"
+#include "plot/resonance_overview.h"
 #include "plot/s21_circle_plot.h"
 #include "s21/every_resonance.h"
 #include "s21/resonance_table.h"
@@ -136,7 +137,7 @@ class S21Kind final : public ResonatorKind {
 
   // Every resonance of the sweep: each record to the observer as it is
   // fitted; then the table of them all and each one's block to the text
-  // window and the report.
+  // window and the report, and the overview of the sweep to a chart.
   void AnalyseEvery(RunContext& run, const std::string& path, const S21SweepData& sweep) {
     const S21SweepSpans spans{sweep.f, sweep.s21, sweep.s11, sweep.s22};
     std::vector<S21Record> records;
@@ -167,6 +168,8 @@ class S21Kind final : public ResonatorKind {
     if (run.report.is_open()) {
       for (const std::string& text : lines) run.report.WriteLine(text);
     }
+    if (search)
+      DrawResonanceOverview(run.platform, next_plot_++, sweep.f, sweep.s21, *search, records);
   }
 
   // A sweep that could not be searched leaves its record, as a fit that
