@@ -160,6 +160,21 @@ DelayGrid SearchGrid(std::span<const double> f, std::span<const ComplexD> z, dou
 
 }  // namespace
 
+std::optional<double> MedianSlopeDelay(std::span<const double> f, std::span<const ComplexD> z) {
+  std::vector<double> slopes;
+  slopes.reserve(z.size());
+  for (std::size_t i = 0; i + 1 < z.size(); ++i) {
+    const double df = f[i + 1] - f[i];
+    // arg(z1 / z0) as arg(z1 conj(z0)), without the division; a sweep may
+    // run down in frequency as well as up.
+    if (df != 0.0) slopes.push_back(std::arg(z[i + 1] * std::conj(z[i])) / df);
+  }
+  if (slopes.empty()) return std::nullopt;
+  std::nth_element(slopes.begin(), slopes.begin() + static_cast<std::ptrdiff_t>(slopes.size() / 2),
+                   slopes.end());
+  return -slopes[slopes.size() / 2] / (2.0 * kPi);
+}
+
 std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<const ComplexD> all_z,
                                     double f_mid, double turns, double coarse_turns,
                                     LaneWidth lanes) {
@@ -172,19 +187,10 @@ std::optional<double> EstimateDelay(std::span<const double> all_f, std::span<con
   const std::span<const double> f = kept.f;
   const std::span<const ComplexD> z = kept.z;
   const std::size_t n = z.size();
-  std::vector<double> slopes;
-  slopes.reserve(n - 1);
-  for (std::size_t i = 0; i + 1 < n; ++i) {
-    const double df = f[i + 1] - f[i];
-    // arg(z1 / z0) as arg(z1 conj(z0)), without the division; a sweep may
-    // run down in frequency as well as up.
-    if (df != 0.0) slopes.push_back(std::arg(z[i + 1] * std::conj(z[i])) / df);
-  }
-  if (slopes.empty()) return std::nullopt;
-  std::nth_element(slopes.begin(), slopes.begin() + slopes.size() / 2, slopes.end());
-  const double start = -slopes[slopes.size() / 2] / (2.0 * kPi);
+  const std::optional<double> start = MedianSlopeDelay(f, z);
+  if (!start) return std::nullopt;
   const double turn = 1.0 / (f.back() - f.front());  // one turn of phase across the sweep
-  double centre = start;
+  double centre = *start;
   double fine_turns = turns;
   if (coarse_turns > 0.0 && turns > coarse_turns) {
     const DelayGrid coarse = SearchGrid(f, z, f_mid, centre, coarse_turns * turn,

@@ -21,6 +21,11 @@ KeptPoints EveryKth(std::span<const double> f, std::span<const ComplexD> z, std:
 std::vector<ComplexD> WithoutDelay(std::span<const double> f, std::span<const ComplexD> z,
                                    double f_mid, double tau);
 
+// The delay of the median phase slope between neighbouring points, which
+// the few points across a resonance barely move; nothing for fewer than two
+// points at distinct frequencies.
+std::optional<double> MedianSlopeDelay(std::span<const double> f, std::span<const ComplexD> z);
+
 // The cable delay that makes the points lie best on a circle. It starts from
 // the median phase slope between neighbouring points, which the few points
 // across the resonance barely move, and searches `turns` turns across the

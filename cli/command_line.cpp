@@ -204,8 +204,8 @@ Outcome<void> CheckKindOptions(const CLI::App& app, const ResonatorChoice& reson
     return app.get_option(std::string(name))->count() > 0;
   };
   if (!resonator.s21()) {
-    if (given("--transmission-parameter")) {
-      return Fault("--transmission-parameter needs --resonance transmission or notch");
+    for (const std::string_view name : {"--transmission-parameter", "--find-resonances"}) {
+      if (given(name)) return Fault(std::string(name) + " needs --resonance transmission or notch");
     }
     return {};
   }

@@ -335,6 +335,81 @@ void DeclareResonance(CLI::App& app, CommandLine& line) {
       {"s21", "s12"}, [&line](const std::string& word) { line.resonator.use_s12 = word == "s12"; });
 }
 
+// Two numbers "A,B" with A < B; nothing for any other text.
+std::optional<std::pair<double, double>> RangeOf(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const auto number = [](std::string_view word) -> std::optional<double> {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc{} || end != word.data() + word.size() || !std::isfinite(value)) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  const auto low = number(text.substr(0, comma));
+  const auto high = number(text.substr(comma + 1));
+  if (!low || !high || !(*low < *high)) return std::nullopt;
+  return std::pair{*low, *high};
+}
+
+void DeclareEveryResonance(CLI::App& app, CommandLine& line) {
+  // The bounds are kept aside and joined to the choice once all options
+  // are read, so that their order does not matter.
+  CLI::Option* find = AddFlag(app,
+                              {kResonance, "--find-resonances", "",
+                               "find every resonance of each sweep and fit each\n"
+                               "in its own band: one record per resonance"},
+                              [&line] {
+                                if (!line.resonator.every_resonance) {
+                                  line.resonator.every_resonance = FinderBounds{};
+                                }
+                              });
+  const auto bounds = [&line]() -> FinderBounds& {
+    if (!line.resonator.every_resonance) line.resonator.every_resonance = FinderBounds{};
+    return *line.resonator.every_resonance;
+  };
+  AddValue(app,
+           {kResonance, "--frequency-range", "LOW,HIGH",
+            "search only these frequencies (the file's unit)"},
+           [bounds](const std::string& text) {
+             const auto range = RangeOf(text);
+             if (!range)
+               throw Refusal(text, "--frequency-range", "two numbers LOW,HIGH, LOW < HIGH");
+             bounds().f_low = range->first;
+             bounds().f_high = range->second;
+           })
+      ->needs(find);
+  AddValue(app,
+           {kResonance, "--q-range", "MIN,MAX",
+            "the loaded Q the resonances may have (default\n"
+            "1e3,1e7): the broadest and narrowest looked for"},
+           [bounds](const std::string& text) {
+             const auto range = RangeOf(text);
+             if (!range || !(range->first > 0.0)) {
+               throw Refusal(text, "--q-range", "two numbers MIN,MAX, 0 < MIN < MAX");
+             }
+             bounds().min_loaded_q = range->first;
+             bounds().max_loaded_q = range->second;
+           })
+      ->needs(find);
+  AddValue(app,
+           {kResonance, "--min-depth", "N",
+            "keep resonances that depart from the line by N\n"
+            "times the noise or more"},
+           [bounds](const std::string& text) {
+             double depth = 0.0;
+             const auto [end, error] =
+                 std::from_chars(text.data(), text.data() + text.size(), depth);
+             if (error != std::errc{} || end != text.data() + text.size() ||
+                 !std::isfinite(depth) || depth < 0.0) {
+               throw Refusal(text, "--min-depth", "a number of 0 or more");
+             }
+             bounds().min_depth = depth;
+           })
+      ->needs(find);
+}
+
 void DeclareHelp(CLI::App& app, CommandLine& line) {
   AddFlag(app, {kNoGroup, "--help", "", "show this text"}, [&line] { line.help = true; });
   AddFlag(app, {kNoGroup, "--version", "", "show the version"}, [&line] { line.version = true; });
@@ -360,6 +435,7 @@ void DeclareCommand(CLI::App& app, OptionValues& values) {
   DeclareReadings(app, values.line.fit_options);
   DeclareResults(app, values);
   DeclareResonance(app, values.line);
+  DeclareEveryResonance(app, values.line);
   DeclareHelp(app, values.line);
 }
 

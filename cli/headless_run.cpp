@@ -107,8 +107,9 @@ int RunCommand(std::span<const std::string_view> args, const char* source_date_e
   const bool results_out = line.results_file == kResultsToStandardOutput;
   std::unique_ptr<results::ResultsFile> results_file;
   if (!line.results_file.empty()) {
-    const auto records =
-        line.resonator.s21() ? results::RunRecords::kS21 : results::RunRecords::kReflection;
+    const auto records = line.resonator.every_resonance ? results::RunRecords::kResonances
+                         : line.resonator.s21()         ? results::RunRecords::kS21
+                                                        : results::RunRecords::kReflection;
     auto opened =
         !results_out ? results::ResultsFile::Create(line.results_file, line.results_format, records)
         : streams.out >= 0 ? results::ResultsFile::OnDescriptor(streams.out, "on standard output",

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "analysis/resonance_kind.h"
+#include "s21/resonance_finder.h"
 
 namespace velor {
 
@@ -15,6 +17,9 @@ struct ResonatorChoice {
   bool use_s12 = false;
   // The report file of a transmission or notch run; empty: no report file.
   std::string report_file;
+  // Every resonance of each sweep found and fitted, within these bounds;
+  // none: the sweep holds one resonance.
+  std::optional<FinderBounds> every_resonance;
 
   bool s21() const { return kind != ResonanceKind::kReflection; }
 };

@@ -9,7 +9,10 @@
 #include "driver/read_error_box.h"
 #include "driver/report_opening.h"
 #include "input/s21_sweep_file.h"
+#include "plot/resonance_overview.h"
 #include "plot/s21_circle_plot.h"
+#include "s21/every_resonance.h"
+#include "s21/resonance_table.h"
 #include "s21/s21_record.h"
 #include "s21/s21_report.h"
 #include "s21/s21_trace.h"
@@ -67,7 +70,11 @@ class S21Kind final : public ResonatorKind {
       }
     }
     ++run.records.data_set;
-    Analyse(run, path, *sweep);
+    if (choice_.every_resonance) {
+      AnalyseEvery(run, path, *sweep);
+    } else {
+      Analyse(run, path, *sweep);
+    }
     return load;
   }
 
@@ -126,6 +133,70 @@ class S21Kind final : public ResonatorKind {
     if (run.records.observer != nullptr) {
       run.records.observer->S21Analysed(record, [&] { return S21TraceOf(record, spans); });
     }
+  }
+
+  // Every resonance of the sweep: each record to the observer as it is
+  // fitted; then the table of them all and each one's block to the text
+  // window and the report, and the overview of the sweep to a chart.
+  void AnalyseEvery(RunContext& run, const std::string& path, const S21SweepData& sweep) {
+    const S21SweepSpans spans{sweep.f, sweep.s21, sweep.s11, sweep.s22};
+    std::vector<S21Record> records;
+    const auto search = AnalyseEveryResonance(
+        choice_.kind, spans, *choice_.every_resonance,
+        [&](S21Record& record, const S21SweepSpans& band) {
+          record.data_set = run.records.data_set;
+          record.file = AbsolutePath(path);
+          record.frequency_unit = sweep.frequency_unit;
+          if (run.records.observer != nullptr) {
+            run.records.observer->S21Analysed(record, [&] { return S21TraceOf(record, band); });
+          }
+          records.push_back(std::move(record));
+        });
+    std::vector<std::string> lines;
+    if (!search) {
+      lines = S21FailureLines(search.refusal().reason, path);
+      RecordFailure(run, path, sweep, search.refusal().reason);
+    } else {
+      lines = ResonanceTableLines(records, path);
+      for (const S21Record& record : records) {
+        lines.push_back("");
+        lines.push_back(ResonanceBlockHeading(record));
+        for (std::string& line : BlockLines(record, path, sweep)) lines.push_back(std::move(line));
+      }
+    }
+    for (const std::string& text : lines) run.platform.WriteTextLine(text);
+    if (run.report.is_open()) {
+      for (const std::string& text : lines) run.report.WriteLine(text);
+    }
+    if (search)
+      DrawResonanceOverview(run.platform, next_plot_++, sweep.f, sweep.s21, *search, records);
+  }
+
+  // A sweep that could not be searched leaves its record, as a fit that
+  // failed does.
+  void RecordFailure(RunContext& run, const std::string& path, const S21SweepData& sweep,
+                     const std::string& reason) const {
+    if (run.records.observer == nullptr) return;
+    S21Record record;
+    record.kind = choice_.kind;
+    record.data_set = run.records.data_set;
+    record.file = AbsolutePath(path);
+    record.frequency_unit = sweep.frequency_unit;
+    record.points = static_cast<int>(sweep.f.size());
+    record.fit_failure = reason;
+    run.records.observer->S21Analysed(record, [] { return PortTrace{}; });
+  }
+
+  // A record's block as the text window and the report take it.
+  static std::vector<std::string> BlockLines(const S21Record& record, const std::string& path,
+                                             const S21SweepData& sweep) {
+    if (!record.fit) return S21FailureLines(record.fit_failure, path);
+    std::vector<std::string> lines =
+        S21ReportLines(*record.fit, path, sweep.frequency_unit, sweep.reading_note);
+    for (const std::string& warning : record.warnings) {
+      for (std::string& part : S21WarningLines(warning)) lines.push_back(std::move(part));
+    }
+    return lines;
   }
 
   ResonatorChoice choice_;

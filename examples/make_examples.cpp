@@ -139,6 +139,42 @@ std::string Columns(const Resonator& r, int count, double spans, double noise, b
   return s;
 }
 
+// A notch resonator on a feedline: f0 in the file's unit, QL, and Qc as
+// the notch reads it, QL/Qc the depth of its dip.
+struct Notch {
+  double f0;
+  double QL;
+  double Qc;
+};
+
+// A wide sweep of S21 past notch resonators on a feedline whose
+// transmission has a ripple of 1 dB peak to peak (a standing wave of period
+// 0.06 in the file's unit), a slope, and a cable delay of 30 in the
+// reciprocal of the file's unit, as plain columns f Re Im.
+std::string Feedline(const std::vector<Notch>& notches, double f_start, double f_stop, int count,
+                     double noise) {
+  std::mt19937 random(4);
+  auto jitter = [&] { return noise * (2.0 * static_cast<double>(random()) / 4294967295.0 - 1.0); };
+  const double pi = 3.14159265358979323846;
+  std::string s;
+  for (int i = 0; i < count; ++i) {
+    const double f = f_start + (f_stop - f_start) * i / (count - 1);
+    const double wave = std::sin(2 * pi * f / 0.06);
+    const double db = 0.5 * wave + 2.0 * (f - f_start) / (f_stop - f_start);
+    const double amplitude = 0.6 * std::pow(10.0, db / 20.0);
+    const double phase = 0.4 - 2 * pi * f * 30.0 + 0.05 * wave;
+    Complex v{amplitude * std::cos(phase), amplitude * std::sin(phase)};
+    for (const Notch& n : notches) {
+      // 1 - (QL/Qc) / (1 + 2j QL (f/f0 - 1))
+      const Complex dip = Divide({n.QL / n.Qc, 0}, {1, 2 * n.QL * (f / n.f0 - 1)});
+      const Complex factor{1 - dip.re, -dip.im};
+      v = {v.re * factor.re - v.im * factor.im, v.re * factor.im + v.im * factor.re};
+    }
+    s += Fixed(f, 7) + " " + Fixed(v.re + jitter(), 6) + " " + Fixed(v.im + jitter(), 6) + "\n";
+  }
+  return s;
+}
+
 // The example files, 201 points each, with a little noise.
 bool WriteExamples(const std::string& dir) {
   const Resonator one{9.5, 12000, 0.8};
@@ -146,7 +182,14 @@ bool WriteExamples(const std::string& dir) {
   const Resonator zin{100.0, 2000, 1.5};  // in MHz
   return Write(dir + "/one_port.s1p", OnePortTouchstone(one, 201, 6, 0.002)) &&
          Write(dir + "/two_port.s2p", TwoPortTouchstone(two, 201, 6, 0.002)) &&
-         Write(dir + "/impedance.txt", Columns(zin, 201, 6, 0.002, true));
+         Write(dir + "/impedance.txt", Columns(zin, 201, 6, 0.002, true)) &&
+         Write(dir + "/feedline.txt", Feedline({{4.012, 2.0e4, 3.0e4},
+                                                {4.027, 4.0e4, 5.0e4},
+                                                {4.0452, 1.5e4, 2.0e4},
+                                                {4.0455, 2.5e4, 4.0e4},
+                                                {4.061, 6.0e4, 9.0e4},
+                                                {4.083, 3.0e4, 3.5e4}},
+                                               4.0, 4.1, 5001, 0.01));
 }
 
 // Small noiseless files for the end-to-end tests.

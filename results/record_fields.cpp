@@ -1,9 +1,12 @@
 #include "results/record_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <numbers>
+#include <type_traits>
 
 namespace velor::results {
 namespace {
@@ -54,6 +57,22 @@ FieldValue SigmaOf(S21 r, Estimate S21Fit::*estimate) {
   return Number{((*r.fit).*estimate).sigma};
 }
 bool Transmission(S21 r) { return r.kind == ResonanceKind::kTransmission; }
+
+// A value of the resonance's place among several; no value for a sweep's
+// only resonance.
+template <typename T>
+FieldValue Placed(S21 r, T ResonancePlace::*member) {
+  if (!r.place) return NoValue{};
+  if constexpr (std::is_same_v<T, double>) {
+    return Number{(*r.place).*member};
+  } else {
+    return (*r.place).*member;
+  }
+}
+
+// The fields that only a run finding every resonance gives.
+constexpr std::string_view kPlaceFields[] = {"resonance_number", "resonances_found", "band_low",
+                                             "band_high",        "neighbour",        "depth"};
 bool Notch(S21 r) { return r.kind == ResonanceKind::kNotch; }
 
 // The one list of the records' fields: the CSV columns in this order, the
@@ -84,6 +103,16 @@ constexpr RecordField kFields[] = {
     // The resonator's kind: "transmission" or "notch".
     {"resonance", "", kAlways, {}, {},
      {[](S21 r) { return Value(ResonanceKindName(r.kind)); }}},
+    // A resonance among several of a sweep: its number, how many were found,
+    // the band fitted, the neighbour whose side cut it (0: none), 1 when the two
+    // were fitted together as a pair, its depth in units of the noise.
+    {"resonance_number", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::index); }}},
+    {"resonances_found", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::count); }}},
+    {"band_low", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_low); }}},
+    {"band_high", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_high); }}},
+    {"neighbour", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::neighbour); }}},
+    {"paired", "", kGiven, {}, {}, {[](S21 r) { return r.place ? Value(r.place->paired ? 1 : 0) : NoValue{}; }}},
+    {"depth", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::depth); }}},
     {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {},
      {[](S21 r) { return Fitted(r, &S21Fit::resonance); }}},
     {"QL", "QL", kFitted,
@@ -221,9 +250,12 @@ std::span<const RecordField> RecordFields() { return kFields; }
 std::vector<const RecordField*> ColumnsOf(RunRecords records) {
   std::vector<const RecordField*> columns;
   for (const RecordField& field : kFields) {
-    const bool has = records == RunRecords::kS21
-                         ? field.s21.value != nullptr
-                         : field.port.value != nullptr || field.averages.value != nullptr;
+    const bool placed = std::find(std::begin(kPlaceFields), std::end(kPlaceFields), field.name) !=
+                        std::end(kPlaceFields);
+    const bool has =
+        records == RunRecords::kReflection
+            ? field.port.value != nullptr || field.averages.value != nullptr
+            : field.s21.value != nullptr && (!placed || records == RunRecords::kResonances);
     if (has) columns.push_back(&field);
   }
   return columns;

@@ -65,9 +65,11 @@ struct RecordField {
 std::span<const RecordField> RecordFields();
 
 // The records a results file holds: those of the classic reflection run
-// (ports and averages), or those of a transmission or notch run. Each has its
-// own CSV columns: the fields its records can give.
-enum class RunRecords { kReflection, kS21 };
+// (ports and averages), those of a transmission or notch run, or those of a
+// run that finds every resonance of its sweeps (an S21 record per
+// resonance, with its place). Each has its own CSV columns: the fields its
+// records can give.
+enum class RunRecords { kReflection, kS21, kResonances };
 
 // The fields whose columns a results file of these records has, in order.
 std::vector<const RecordField*> ColumnsOf(RunRecords records);

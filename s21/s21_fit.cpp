@@ -198,15 +198,10 @@ Estimate Of(const S21ModelFit& fit, int i) {
   return {fit.p(i), std::sqrt(std::max(0.0, fit.covariance(i, i)))};
 }
 
-}  // namespace
-
-Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21) {
-  if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
-  const double f_mid = 0.5 * (f.front() + f.back());
-  const auto fitted =
-      FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
-  if (!fitted) return fitted.refusal();
-  const S21ModelFit* fit = &*fitted;
+// A notch model fit's results, with the values derived from its parameters
+// and their sigmas by the covariance.
+Outcome<S21Fit> NotchFitOf(const S21ModelFit& model, double f_mid, std::size_t points) {
+  const S21ModelFit* fit = &model;
   if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
     return Failure(s21_failure::kDiverged);
   }
@@ -242,9 +237,65 @@ Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s2
   g_d(kPhi) = -ql * sin_phi / qc_abs;
   out.diameter = {ql * cos_phi / qc_abs, Sigma(fit->covariance, g_d)};
   out.residual = fit->residual;
-  out.points = static_cast<int>(f.size());
+  out.points = static_cast<int>(points);
   out.iterations = fit->iterations;
   return out;
+}
+
+// One resonance of a pair's fit as a notch model fit of its own: the
+// line's parameters and the resonance's, with their covariance.
+S21ModelFit OneOfPair(const S21ModelFit& pair, int first) {
+  const int index[kNotchParameters] = {kPairA,    kPairAlpha, kPairTau, first,
+                                       first + 1, first + 2,  first + 3};
+  S21ModelFit one;
+  one.p = Vector(kNotchParameters);
+  one.covariance = Matrix(kNotchParameters, kNotchParameters);
+  for (int i = 0; i < kNotchParameters; ++i) {
+    one.p(i) = pair.p(index[i]);
+    for (int j = 0; j < kNotchParameters; ++j) {
+      one.covariance(i, j) = pair.covariance(index[i], index[j]);
+    }
+  }
+  one.residual = pair.residual;
+  one.iterations = pair.iterations;
+  return one;
+}
+
+}  // namespace
+
+Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21) {
+  if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
+  const double f_mid = 0.5 * (f.front() + f.back());
+  const auto fitted =
+      FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
+  if (!fitted) return fitted.refusal();
+  return NotchFitOf(*fitted, f_mid, f.size());
+}
+
+Outcome<std::pair<S21Fit, S21Fit>> FitNotchPair(std::span<const double> f,
+                                                std::span<const ComplexD> s21, const S21Fit& first,
+                                                const S21Fit& second) {
+  if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
+  const double f_mid = 0.5 * (f.front() + f.back());
+  // The line from the first's fit, whose delay the pair's band refines.
+  const double tau = first.delay.value;
+  const double alpha = first.phase.value - 2.0 * kPi * f_mid * tau;
+  Vector p0(kNotchPairParameters);
+  p0 << first.amplitude.value, alpha, tau, first.resonance.value, first.loaded_q.value,
+      first.coupling_q_abs.value, first.mismatch_angle.value, second.resonance.value,
+      second.loaded_q.value, second.coupling_q_abs.value, second.mismatch_angle.value;
+  Vector scale(kNotchPairParameters);
+  scale << p0(kPairA), 1.0, 1.0 / (2.0 * kPi * (f.back() - f.front())), p0(kFr1) / p0(kQl1),
+      p0(kQl1), p0(kQcAbs1), 1.0, p0(kFr2) / p0(kQl2), p0(kQl2), p0(kQcAbs2), 1.0;
+  if (!p0.allFinite() || !(scale.array() > 0.0).all()) return Failure(s21_failure::kDiverged);
+  const std::optional<S21ModelFit> pair =
+      FitNotchPairModel({f, s21, f_mid}, p0, scale, S21Start::kRough);
+  if (!pair) return Failure(s21_failure::kDiverged);
+  auto one = NotchFitOf(OneOfPair(*pair, kFr1), f_mid, f.size());
+  if (!one) return one.refusal();
+  auto two = NotchFitOf(OneOfPair(*pair, kFr2), f_mid, f.size());
+  if (!two) return two.refusal();
+  return std::pair{std::move(*one), std::move(*two)};
 }
 
 Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 
 #include "s21/s21_circle.h"
 #include "s21/s21_fit_result.h"
@@ -14,6 +15,14 @@ namespace velor {
 // a least-squares fit of the whole complex model with its covariance. The
 // frequencies must rise.
 Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21);
+
+// Two notch resonances of one band fitted together, both on one line (see
+// FitNotchPairModel), from the fits of each in a band of its own; each
+// result is given as FitNotch gives one, its sigmas from the pair's
+// covariance.
+Outcome<std::pair<S21Fit, S21Fit>> FitNotchPair(std::span<const double> f,
+                                                std::span<const ComplexD> s21, const S21Fit& first,
+                                                const S21Fit& second);
 
 // The same for a transmission resonance (a peak in S21 through it).
 Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21);

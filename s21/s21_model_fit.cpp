@@ -70,6 +70,78 @@ class NotchBlocks {
   double to_a_, to_alpha_, to_tau_, to_fr_, to_ql_lorentz_, to_ql_coupling_, to_qc_, to_phi_;
 };
 
+// One resonance's factor 1 - C L of a pair and its derivatives by its
+// own scaled parameters, times a.
+class NotchFactor {
+ public:
+  NotchFactor(double a, double fr, double ql, double qc_abs, double phi, double scale_fr,
+              double scale_ql, double scale_qc, double scale_phi)
+      : ql_(ql),
+        inverse_fr_(1.0 / fr),
+        coupling_re_(ql / qc_abs * std::cos(phi)),
+        coupling_im_(ql / qc_abs * std::sin(phi)),
+        to_fr_(-a * 2.0 * ql * inverse_fr_ * inverse_fr_ * scale_fr),
+        to_ql_lorentz_(2.0 * a * scale_ql),
+        to_ql_coupling_(a * scale_ql / ql),
+        to_qc_(a / qc_abs * scale_qc),
+        to_phi_(-a * scale_phi) {}
+
+  // The factor, and in g[0..3] a times its derivatives by FL, QL, |Qc^|, phi.
+  [[gnu::always_inline]] LaneComplex Factor(const Lanes& f, LaneComplex* g) const {
+    const Lanes x = f * inverse_fr_ - 1.0;
+    const LaneComplex lorentz = Lorentzian(x, ql_);
+    const LaneComplex cl{coupling_re_ * lorentz.re - coupling_im_ * lorentz.im,
+                         coupling_re_ * lorentz.im + coupling_im_ * lorentz.re};
+    const LaneComplex i_cl2 = TimesI(cl * lorentz);
+    g[0] = i_cl2 * (to_fr_ * f);
+    g[1] = i_cl2 * (to_ql_lorentz_ * x) - cl * to_ql_coupling_;
+    g[2] = cl * to_qc_;
+    g[3] = TimesI(cl) * to_phi_;
+    return {1.0 - cl.re, -cl.im};
+  }
+
+ private:
+  double ql_, inverse_fr_, coupling_re_, coupling_im_;
+  double to_fr_, to_ql_lorentz_, to_ql_coupling_, to_qc_, to_phi_;
+};
+
+using NotchPairVector = Eigen::Matrix<double, kNotchPairParameters, 1>;
+
+// The pair's model, a block at a time, in the frame of the turned data.
+class NotchPairBlocks {
+ public:
+  static constexpr int kParameters = kNotchPairParameters;
+
+  NotchPairBlocks(const NotchPairVector& p, const NotchPairVector& scale)
+      : a_(p(kPairA)),
+        first_(a_, p(kFr1), p(kQl1), p(kQcAbs1), p(kPhi1), scale(kFr1), scale(kQl1), scale(kQcAbs1),
+               scale(kPhi1)),
+        second_(a_, p(kFr2), p(kQl2), p(kQcAbs2), p(kPhi2), scale(kFr2), scale(kQl2),
+                scale(kQcAbs2), scale(kPhi2)),
+        to_a_(scale(kPairA)),
+        to_alpha_(a_ * scale(kPairAlpha)),
+        to_tau_(a_ * scale(kPairTau)) {}
+
+  [[gnu::always_inline]] void Block(const Lanes& f, const Lanes& omega, const LaneComplex& data,
+                                    LaneComplex (&g)[kParameters], LaneComplex& r) const {
+    const LaneComplex one = first_.Factor(f, &g[kFr1]);
+    const LaneComplex two = second_.Factor(f, &g[kFr2]);
+    for (int k = kFr1; k <= kPhi1; ++k) g[k] = g[k] * two;
+    for (int k = kFr2; k <= kPhi2; ++k) g[k] = g[k] * one;
+    const LaneComplex resonator = one * two;
+    r = LaneComplex{a_ * resonator.re - data.re, a_ * resonator.im - data.im};
+    const LaneComplex i_resonator = TimesI(resonator);
+    g[kPairA] = resonator * to_a_;
+    g[kPairAlpha] = i_resonator * to_alpha_;
+    g[kPairTau] = i_resonator * (omega * to_tau_);
+  }
+
+ private:
+  double a_;
+  NotchFactor first_, second_;
+  double to_a_, to_alpha_, to_tau_;
+};
+
 // S21 = g e^{i alpha} e^{-2 pi i (f - f_mid) tau} L, with g the peak.
 class TransmissionBlocks {
  public:
@@ -109,6 +181,11 @@ NormalEquations<kNotchParameters> NotchPass(TurnedSweep& sweep, const NotchVecto
   return SweepPass(NotchBlocks(p, scale), sweep, sweep.TurnTo(p(kAlpha), p(kTau)));
 }
 
+NormalEquations<kNotchPairParameters> NotchPairPass(TurnedSweep& sweep, const NotchPairVector& p,
+                                                    const NotchPairVector& scale) {
+  return SweepPass(NotchPairBlocks(p, scale), sweep, sweep.TurnTo(p(kPairAlpha), p(kPairTau)));
+}
+
 NormalEquations<kTransmissionParameters> TransmissionPass(TurnedSweep& sweep,
                                                           const TransmissionVector& p,
                                                           const TransmissionVector& scale) {
@@ -144,6 +221,11 @@ std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::Vec
 std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
                                          const Eigen::VectorXd& scale, S21Start start) {
   return FitByPasses<kNotchParameters>(points, p0, scale, start, NotchPass);
+}
+
+std::optional<S21ModelFit> FitNotchPairModel(const S21Points& points, const Eigen::VectorXd& p0,
+                                             const Eigen::VectorXd& scale, S21Start start) {
+  return FitByPasses<kNotchPairParameters>(points, p0, scale, start, NotchPairPass);
 }
 
 std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,

@@ -15,6 +15,23 @@ enum NotchParameter { kA, kAlpha, kTau, kFr, kQl, kQcAbs, kPhi, kNotchParameters
 // Transmission parameters: peak, its phase at the sweep's middle, tau, FL, QL.
 enum TransmissionParameter { kPeak, kPeakPhase, kTTau, kTFr, kTQl, kTransmissionParameters };
 
+// Two notch resonances on one line: a, alpha, tau, then FL, QL, |Qc^|, phi of
+// the first and of the second.
+enum NotchPairParameter {
+  kPairA,
+  kPairAlpha,
+  kPairTau,
+  kFr1,
+  kQl1,
+  kQcAbs1,
+  kPhi1,
+  kFr2,
+  kQl2,
+  kQcAbs2,
+  kPhi2,
+  kNotchPairParameters
+};
+
 // The least-squares fit of a kind's whole model to the sweep: residuals re
 // and im of model - data per point.
 struct S21ModelFit {
@@ -43,6 +60,11 @@ enum class S21Start { kRough, kNearMinimum };
 // finite values or its normal matrix is singular.
 std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
                                          const Eigen::VectorXd& scale, S21Start start);
+// S21 = a e^{i alpha} e^{-2 pi i (f - f_mid) tau} (1 - C1 L1) (1 - C2 L2),
+// Ck = (QLk/|Qck^|) e^{i phik}: two notch resonances close enough that each
+// one's dip reaches across the other's.
+std::optional<S21ModelFit> FitNotchPairModel(const S21Points& points, const Eigen::VectorXd& p0,
+                                             const Eigen::VectorXd& scale, S21Start start);
 std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,
                                                 const Eigen::VectorXd& scale, S21Start start);
 

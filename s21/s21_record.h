@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,23 @@
 
 namespace velor {
 
+// Where a resonance lies in a wide sweep whose every resonance is found and
+// fitted, each in a band of its own.
+struct ResonancePlace {
+  int index = 0;                                                // 1, 2, ... in rising frequency
+  int count = 0;                                                // the resonances found in the sweep
+  double band_low = std::numeric_limits<double>::quiet_NaN();   // the band's first and last
+  double band_high = std::numeric_limits<double>::quiet_NaN();  // frequencies
+  // The resonance closer than a few linewidths whose side cut the band; 0
+  // for none.
+  int neighbour = 0;
+  // Fitted together with that neighbour, both notches on one line, over the
+  // band of both.
+  bool paired = false;
+  // Its departure from the line as the search saw it, in units of the noise.
+  double depth = std::numeric_limits<double>::quiet_NaN();
+};
+
 // One transmission or notch resonator as programs read it: the fit with its
 // statistical 1-sigma, or why there is none, and where it came from.
 struct S21Record {
@@ -19,10 +37,11 @@ struct S21Record {
   int points = 0;              // points fitted
   std::string frequency_unit;  // the unit of FL; empty when the file does not say
   ResonanceKind kind = ResonanceKind::kNotch;
-  std::optional<S21Fit> fit;          // none when the sweep could not be fitted
-  std::string fit_failure;            // empty when it was
-  int plot_number = 0;                // 0 when no plot was drawn
-  std::vector<std::string> warnings;  // the verdict's (s21_verdict.h), as the report prints them
+  std::optional<S21Fit> fit;            // none when the sweep could not be fitted
+  std::string fit_failure;              // empty when it was
+  int plot_number = 0;                  // 0 when no plot was drawn
+  std::vector<std::string> warnings;    // the verdict's (s21_verdict.h), as the report prints them
+  std::optional<ResonancePlace> place;  // only for a resonance among several of a sweep
 };
 
 // The sweep of one resonator: S21 at rising frequencies and, from a
