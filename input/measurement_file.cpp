@@ -90,7 +90,9 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
 
 bool TextLines::Next(std::string_view& line) {
   if (next_ >= text_.size()) return false;
-  const std::size_t end = std::min(text_.find_first_of("\r\n", next_), text_.size());
+  // A plain scan: find_first_of looks each character up in the set.
+  std::size_t end = next_;
+  while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
   line = text_.substr(next_, end - next_);
   next_ = end + 1;
   if (end < text_.size() && text_[end] == '\r' && next_ < text_.size() && text_[next_] == '\n') {
