@@ -3,8 +3,9 @@
 // machine. `extra_ms` is the median of velor's wall time beyond the bare
 // process's over the pairs, `extra_cpu_ms` the median of its processor time
 // (user and system, from the child's resource usage) beyond the bare one's;
-// the target for both is under 1 ms. On a loaded machine the wall times wait
-// for a processor, and the processor times are the steadier figure.
+// the target for both is under 1 ms; `cpu_over_bare` is the median ratio of
+// the two processor times. On a loaded machine the wall times wait for a
+// processor, and the processor times are the steadier figure.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -74,6 +75,7 @@ void Paired(benchmark::State& state, const std::vector<std::string>& velor_args)
   std::vector<double> bare_wall;
   std::vector<double> extra_wall;
   std::vector<double> extra_cpu;
+  std::vector<double> cpu_ratio;
   for (auto _ : state) {
     const Cost base = Spawn(bare);
     const Cost run = Spawn(velor_args);
@@ -85,10 +87,12 @@ void Paired(benchmark::State& state, const std::vector<std::string>& velor_args)
     bare_wall.push_back(base.wall_seconds);
     extra_wall.push_back(run.wall_seconds - base.wall_seconds);
     extra_cpu.push_back(run.cpu_seconds - base.cpu_seconds);
+    if (base.cpu_seconds > 0.0) cpu_ratio.push_back(run.cpu_seconds / base.cpu_seconds);
   }
   state.counters["bare_ms"] = 1000.0 * Median(bare_wall);
   state.counters["extra_ms"] = 1000.0 * Median(extra_wall);
   state.counters["extra_cpu_ms"] = 1000.0 * Median(extra_cpu);
+  state.counters["cpu_over_bare"] = Median(cpu_ratio);
 }
 
 void BM_VersionAgainstBareProcess(benchmark::State& state) {
