@@ -1,5 +1,6 @@
 #include "analysis/fractional_fit.h"
 
+#include <array>
 #include <cmath>
 
 #include "analysis/complex_arith.h"
@@ -18,41 +19,75 @@ bool UsesStartWeights(const AnalysisWork& work) {
   return work.ITER == 1 || (work.ERAD[1] == 0.0F && work.ERAD[2] == 0.0F && work.ERAD[3] == 0.0F);
 }
 
-// Weights, SUMW2 and the normal equations C X = V; rows of the input data
-// table in the last iteration of a long report.
+// The basis values E(1..3) of point i: z, 1 and -w z.
+std::array<Complex64, 4> BasisValues(const AnalysisWork& work, const AnalysisResults& results,
+                                     int i) {
+  const Complex64 z = Widen(work.Z[i]);
+  const Complex64 wz = Mul(Widen(results.W[i]), z);
+  return {Complex64{}, z, Complex64{1.0, 0.0}, Complex64{-wz.re, -wz.im}};
+}
+
+// Weights, SUMW2 and the normal equations C X = V, whose elements are the
+// weighted sums of conj(E(k)) E(j) and conj(E(k)) w over the points; rows of
+// the input data table in the last iteration of a long report.
+//
+// The normalised frequency z is real and E(2) is 1, so most of the complex
+// products have a factor whose imaginary part is zero. The sums below leave
+// out the terms that such a zero makes (x * 0 added to or taken from a
+// non-zero value changes nothing), which gives the same sums to the last
+// bit: a term can differ only in the sign of a zero, and a sum begun at +0
+// never holds -0, so adding either zero leaves it as it is. The sums are held
+// in local variables and stored once.
 void AccumulateNormalEquations(AnalysisContext& ctx, bool report_rows) {
   AnalysisWork& work = ctx.work;
   const AnalysisResults& results = ctx.results;
-  for (auto& row : work.C) row.fill({});
-  work.V.fill({});
-  work.SUMW2 = 0.0F;
+  Complex64 C11{}, C12{}, C13{}, C22{}, C23{}, C33{};
+  Complex64 V1{}, V2{}, V3{};
+  float SUMW2 = 0.0F;
   const bool start_weights = UsesStartWeights(work);
   const double e1 = work.ERAD[1];
   const double e2 = work.ERAD[2];
   const double e3 = work.ERAD[3];
+  const Complex32* const Z = work.Z.data();
+  const Complex32* const W = results.W.data();
+  float* const weights = work.P.data();
   for (int i = 1; i <= results.N; ++i) {
-    const Complex64 z = Widen(work.Z[i]);
-    const Complex64 w = Widen(results.W[i]);
-    const Complex64 wz = Mul(w, z);
-    work.E[1] = z;
-    work.E[2] = {1.0, 0.0};
-    work.E[3] = {-wz.re, -wz.im};
-    const double z2 = Abs2(z);
+    const double z = Z[i].re;
+    const Complex64 w = Widen(W[i]);
+    const Complex64 e3v{-(w.re * z), -(w.im * z)};  // E(3) = -w z
+    const double z2 = z * z;
     const double w2 = Abs2(w);
     const double p = start_weights ? 1.0 / ((w2 + 1.0) * z2 + 1.0)
                                    : e2 * e2 / (e1 * e1 * z2 + e2 * e2 + e3 * e3 * w2 * z2);
     const float P = static_cast<float>(p);
-    work.P[i] = P;
-    work.SUMW2 = static_cast<float>(work.SUMW2 + static_cast<double>(P) * w2);
-    if (report_rows) report::WriteInputDataRow(ctx.report, i, z, w);
-    const Complex64 weight{P, 0.0};
-    for (int k = 1; k <= 3; ++k) {
-      const Complex64 weighted = Mul(Conj(work.E[k]), weight);
-      work.V[k] = Add(work.V[k], Mul(weighted, w));
-      // Only the elements on and above the diagonal are ever read.
-      for (int j = k; j <= 3; ++j) work.C[k][j] = Add(work.C[k][j], Mul(weighted, work.E[j]));
-    }
+    weights[i] = P;
+    SUMW2 = static_cast<float>(SUMW2 + static_cast<double>(P) * w2);
+    if (report_rows) report::WriteInputDataRow(ctx.report, i, Widen(Z[i]), w);
+    const double weight = P;
+    // conj(E(k)) times the weight: z P, P and conj(E(3)) P.
+    const double zp = z * weight;
+    const Complex64 weighted3{e3v.re * weight, -e3v.im * weight};
+    V1 = {V1.re + zp * w.re, V1.im + zp * w.im};
+    C11.re = C11.re + zp * z;
+    C12.re = C12.re + zp;
+    C13 = {C13.re + zp * e3v.re, C13.im + zp * e3v.im};
+    V2 = {V2.re + weight * w.re, V2.im + weight * w.im};
+    C22.re = C22.re + weight;
+    C23 = {C23.re + weight * e3v.re, C23.im + weight * e3v.im};
+    V3 = Add(V3, Mul(weighted3, w));
+    C33 = Add(C33, Mul(weighted3, e3v));
   }
+  // Only the elements on and above the diagonal are ever read.
+  work.C = {};
+  work.C[1][1] = C11;
+  work.C[1][2] = C12;
+  work.C[1][3] = C13;
+  work.C[2][2] = C22;
+  work.C[2][3] = C23;
+  work.C[3][3] = C33;
+  work.V = {Complex64{}, V1, V2, V3};
+  work.E = BasisValues(work, results, results.N);
+  work.SUMW2 = SUMW2;
 }
 
 // Cramer's rule on the Hermitian C, reading only the elements on and above
@@ -94,17 +129,26 @@ void SumResiduals(AnalysisContext& ctx, bool report_rows) {
   const Complex64 X1 = work.X[1];
   const Complex64 X2 = work.X[2];
   const Complex64 X3 = work.X[3];
-  work.S2 = 0.0F;
+  const Complex32* const Z = work.Z.data();
+  const Complex32* const W = ctx.results.W.data();
+  const float* const weights = work.P.data();
+  float S2 = 0.0F;
   for (int i = 1; i <= ctx.results.N; ++i) {
-    const Complex64 z = Widen(work.Z[i]);
-    const Complex64 w = Widen(ctx.results.W[i]);
-    // w * (1 + X(3) z) - (X(1) z + X(2))
-    const Complex64 r = Add(Sub(Sub(Mul(z, Mul(w, X3)), Mul(z, X1)), X2), w);
+    const double z = Z[i].re;
+    const Complex64 w = Widen(W[i]);
+    // w * (1 + X(3) z) - (X(1) z + X(2)), with z real (the products with
+    // its zero imaginary part can change only the sign of a zero, which
+    // the square below drops)
+    const Complex64 wx3 = Mul(w, X3);
+    const Complex64 zwx3{z * wx3.re, z * wx3.im};
+    const Complex64 zx1{z * X1.re, z * X1.im};
+    const Complex64 r = Add(Sub(Sub(zwx3, zx1), X2), w);
     const double EPS2 = Abs2(r);
-    const double weighted = static_cast<double>(work.P[i]) * EPS2;
-    work.S2 = static_cast<float>(work.S2 + weighted);
-    if (report_rows) report::WriteIntermediateRow(ctx.report, i, work.P[i], weighted);
+    const double weighted = static_cast<double>(weights[i]) * EPS2;
+    S2 = static_cast<float>(S2 + weighted);
+    if (report_rows) report::WriteIntermediateRow(ctx.report, i, weights[i], weighted);
   }
+  work.S2 = S2;
 }
 
 FitFailure ComputeErrorRadii(AnalysisWork& work) {

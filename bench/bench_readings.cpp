@@ -1,10 +1,12 @@
 // The readings beyond the classic fit on one port of 101, 1601 and 10 001
 // points, each beside the classic analysis of the same port: the refined
 // fit, with or without the line's length, should stay within five times the
-// classic time, the others within ten.
+// classic time, the others within ten. And the classic analysis beside the
+// bare arithmetic of its three weighted passes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -113,6 +115,84 @@ void BM_Verdict(benchmark::State& bench) {
   Analyse(bench, o);
 }
 
+// The floor under the classic fit: three passes over the port's
+// single-precision points, each summing a weighted linear fit's normal
+// equations (nine complex sums, a weight with a division per point) in
+// double precision, and nothing else: no start, no report, no solution.
+double ArithmeticFloor(const velor::MeasurementSet& port) {
+  double sums[18] = {};
+  for (int pass = 0; pass < 3; ++pass) {
+    const double shift = 1e-4 * pass;
+    for (int i = 1; i <= port.NPOINTS; ++i) {
+      const double z =
+          2.0 * (static_cast<float>(i) / static_cast<float>(port.NPOINTS) - 0.5) + shift;
+      const double wr = port.DATARE[i];
+      const double wi = port.DATAIM[i];
+      const double w2 = wr * wr + wi * wi;
+      const double p = 1.0 / ((w2 + 1.0) * z * z + 1.0);
+      const double zp = z * p;
+      const double e3r = -wr * z;
+      const double e3i = -wi * z;
+      sums[0] += zp * wr;
+      sums[1] += zp * wi;
+      sums[2] += zp * z;
+      sums[3] += zp;
+      sums[4] += zp * e3r;
+      sums[5] += zp * e3i;
+      sums[6] += p * wr;
+      sums[7] += p * wi;
+      sums[8] += p;
+      sums[9] += p * e3r;
+      sums[10] += p * e3i;
+      sums[11] += p * (e3r * wr + e3i * wi);
+      sums[12] += p * (e3r * wi - e3i * wr);
+      sums[13] += p * (e3r * e3r + e3i * e3i);
+      sums[14] += p * w2;
+    }
+  }
+  double total = 0.0;
+  for (const double s : sums) total += s;
+  return total;
+}
+
+// The classic analysis and the floor in the same iteration: `over_floor` is
+// the ratio of their processor times.
+void BM_ClassicAgainstArithmeticFloor(benchmark::State& bench) {
+  auto state = Port(static_cast<int>(bench.range(0)));
+  velor::platform::NullPlatform::Options quiet;
+  quiet.keep_lines = false;
+  velor::platform::NullPlatform platform(quiet);
+  velor::NoPlots plotter;
+  DroppedLines report;
+  const auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+  };
+  double classic_seconds = 0.0;
+  double floor_seconds = 0.0;
+  for (auto _ : bench) {
+    const double t0 = now();
+    benchmark::DoNotOptimize(ArithmeticFloor(state->measurement.PORTDATA[1]));
+    const double t1 = now();
+    state->settings.NPLOT = 10;
+    velor::VELOR(1, state->settings, state->measurement, state->results, state->work, report,
+                 platform, plotter, velor::FitOptions{});
+    benchmark::DoNotOptimize(state->results.QL[1]);
+    const double t2 = now();
+    floor_seconds += t1 - t0;
+    classic_seconds += t2 - t1;
+    bench.SetIterationTime(t2 - t1);
+  }
+  const auto n = static_cast<double>(bench.iterations());
+  bench.counters["floor_us"] = 1e6 * floor_seconds / n;
+  bench.counters["over_floor"] = classic_seconds / floor_seconds;
+}
+
+BENCHMARK(BM_ClassicAgainstArithmeticFloor)
+    ->Arg(1601)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 BENCHMARK(BM_Classic)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Verdict)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FitBand)->Arg(101)->Arg(1601)->Arg(10001)->Unit(benchmark::kMicrosecond);

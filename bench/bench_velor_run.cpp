@@ -144,13 +144,14 @@ double BareRead(const std::vector<std::string>& files) {
   return sum;
 }
 
-// The whole run with a short report and no plots, side by side with the bare
-// read of the same files: `run_over_bare_read` is the ratio of the two times
-// (the target is at most 1.3).
+// The whole run with a short report, without plots (plots:0) and with each
+// file's Smith chart written (plots:1), side by side with the bare read of
+// the same files in each iteration: `run_over_bare_read` is the ratio of the
+// two times (the target is at most 1.3 without plots, 2 with them).
 void BM_VelorRunAgainstBareRead(benchmark::State& state) {
   const Workspace workspace;
   std::vector<std::string> args = workspace.Arguments(kFiles);
-  args.insert(args.begin(), "--no-plots");
+  if (state.range(0) == 0) args.insert(args.begin(), "--no-plots");
   const std::vector<std::string> files(args.end() - kFiles, args.end());
   // The processor time of this thread, user and system: on a shared machine
   // it is steadier than the wall clock.
@@ -176,6 +177,9 @@ void BM_VelorRunAgainstBareRead(benchmark::State& state) {
   state.counters["run_over_bare_read"] = run_seconds / bare_seconds;
 }
 BENCHMARK(BM_VelorRunAgainstBareRead)
+    ->ArgName("plots")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);

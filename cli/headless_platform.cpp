@@ -1,5 +1,9 @@
 #include "cli/headless_platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -8,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <ostream>
+#include <string_view>
 
 #include "cli/file_identity.h"
 #include "platform/setup_dialog_template.h"
@@ -165,22 +170,47 @@ std::optional<std::string> HeadlessPlatform::AskReportFile() {
   return std::nullopt;
 }
 
+// Writes the whole text to fd; false with errno set when it cannot.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The plot's text over whatever the file held, then cut to its length: a
+// batch run again writes each plot over its own earlier one, and a file
+// overwritten in place keeps its blocks, where one truncated first has them
+// freed and found again (the larger part of a plot's cost on a file system
+// with journalled block maps).
 void WriteSvgFile(const std::string& path, const PlotWindow& window) {
   const std::string svg = RenderSvg(window);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  bool ok = file != nullptr;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  bool ok = fd >= 0;
   int error = ok ? 0 : errno;
-  if (ok && std::fwrite(svg.data(), 1, svg.size(), file) != svg.size()) {
+  if (ok && !WriteAll(fd, svg)) {
     ok = false;
     error = errno;
   }
-  if (file != nullptr && std::fclose(file) != 0 && ok) {
+  struct stat status {};
+  if (ok && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size != static_cast<off_t>(svg.size()) &&
+      ::ftruncate(fd, static_cast<off_t>(svg.size())) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (fd >= 0 && ::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
   if (!ok) {
     // A plot cut short (a full disk) is not left behind as if it were whole.
-    if (file != nullptr) std::remove(path.c_str());
+    if (fd >= 0) std::remove(path.c_str());
     throw FatalError("cannot write the plot file " + path + ": " +
                      std::strerror(error != 0 ? error : EIO));
   }

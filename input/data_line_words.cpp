@@ -9,8 +9,6 @@ bool IsSeparator(char c) { return IsLineBlank(c) || c == ','; }
 
 }  // namespace
 
-bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
 std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && IsLineBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsLineBlank(text.back())) text.remove_suffix(1);

@@ -5,7 +5,7 @@
 namespace velor {
 
 // Blanks on a data line: spaces, tabs, and a CR a line end left behind.
-bool IsLineBlank(char c);
+inline bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The text without the blanks at either end.
 std::string_view TrimBlanks(std::string_view text);

@@ -41,21 +41,23 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
       if (static_cast<std::uint64_t>(status.st_size) > kMaxMeasurementFileBytes) {
         return Refusal{0, "the file is larger than " + SizeText(kMaxMeasurementFileBytes)};
       }
-      text.reserve(static_cast<std::size_t>(status.st_size) + kBlock);
+      text.reserve(static_cast<std::size_t>(status.st_size) + 1);
     }
   }
 
   // Read in blocks, watching the length of each line, so that a source
   // without line ends stops at the line bound, not at memory's end. A line
   // ends at LF, CR LF or CR, as TextLines splits it.
+  // Each block is read into a buffer left uninitialised and appended: a
+  // string grown by a block would first fill it with zeros.
   std::size_t line_start = 0;
   std::int64_t lines = 1;
+  const std::unique_ptr<char[]> block(new char[kBlock]);
   for (;;) {
     const std::size_t old_size = text.size();
-    text.resize(old_size + kBlock);
     errno = 0;
-    const std::size_t got = std::fread(text.data() + old_size, 1, kBlock, file.get());
-    text.resize(old_size + got);
+    const std::size_t got = std::fread(block.get(), 1, kBlock, file.get());
+    text.append(block.get(), got);
     for (std::size_t i = old_size; i < text.size(); ++i) {
       const char c = text[i];
       if (c != '\n' && c != '\r') continue;
@@ -90,7 +92,9 @@ Outcome<std::string> ReadMeasurementFileText(const std::string& path) {
 
 bool TextLines::Next(std::string_view& line) {
   if (next_ >= text_.size()) return false;
-  const std::size_t end = std::min(text_.find_first_of("\r\n", next_), text_.size());
+  // A plain scan: find_first_of looks each character up in the set.
+  std::size_t end = next_;
+  while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
   line = text_.substr(next_, end - next_);
   next_ = end + 1;
   if (end < text_.size() && text_[end] == '\r' && next_ < text_.size() && text_[next_] == '\n') {

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -6,54 +5,33 @@
 #include <vector>
 
 #include "platform/font_metrics.h"
+#include "platform/pixel_number.h"
 #include "platform/plot_window.h"
 
 namespace velor::platform {
 namespace {
 
-// Pixel coordinates to two decimals, without trailing zeros ("12.5", "300").
-// Coordinates far outside any window keep their magnitude in exponent form.
-void AppendNumber(std::string& out, double value) {
-  char buffer[64];
-  const bool fixed = std::fabs(value) < 1e9;
-  const auto result =
-      fixed
-          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2)
-          : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
-  std::string_view digits(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  if (fixed) {
-    while (digits.back() == '0') digits.remove_suffix(1);
-    if (digits.back() == '.') digits.remove_suffix(1);
-    if (digits == "-0") digits = "0";
-  }
-  out.append(digits);
-}
-
 void AppendAttribute(std::string& out, std::string_view name, double value) {
   out += ' ';
   out += name;
   out += "=\"";
-  AppendNumber(out, value);
+  AppendPixelNumber(out, value);
   out += '"';
 }
 
-// "#rrggbb" of a 0x00BBGGRR colour.
-void AppendColour(std::string& out, std::uint32_t rgb) {
+// ` name="#rrggbb"` of a 0x00BBGGRR colour, appended at once.
+void AppendColourAttribute(std::string& out, std::string_view name, std::uint32_t rgb) {
   static const char kHex[] = "0123456789abcdef";
-  out += '#';
+  char colour[] = "=\"#rrggbb\"";
+  char* digit = colour + 3;
   for (const int shift : {0, 8, 16}) {
     const unsigned byte = (rgb >> shift) & 0xFF;
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+    *digit++ = kHex[byte >> 4];
+    *digit++ = kHex[byte & 0xF];
   }
-}
-
-void AppendColourAttribute(std::string& out, std::string_view name, std::uint32_t rgb) {
   out += ' ';
   out += name;
-  out += "=\"";
-  AppendColour(out, rgb);
-  out += '"';
+  out.append(colour, sizeof colour - 1);
 }
 
 // The texts of a display list hold no control characters; the markup
@@ -143,9 +121,9 @@ std::string RenderSvg(const PlotWindow& window) {
   AppendAttribute(out, "width", window.width());
   AppendAttribute(out, "height", window.height());
   out += " viewBox=\"0 0 ";
-  AppendNumber(out, window.width());
+  AppendPixelNumber(out, window.width());
   out += ' ';
-  AppendNumber(out, window.height());
+  AppendPixelNumber(out, window.height());
   out +=
       "\" font-family=\"Arial, 'Liberation Sans', Helvetica, sans-serif\">\n"
       "<title>";
@@ -193,15 +171,15 @@ std::string RenderSvg(const PlotWindow& window) {
         out += "<path";
         AppendColourAttribute(out, "stroke", item.colour);
         out += " d=\"M";
-        AppendNumber(out, item.x1);
+        AppendPixelNumber(out, item.x1);
         out += ' ';
-        AppendNumber(out, item.y1);
+        AppendPixelNumber(out, item.y1);
         path_open = true;
       }
       out += " L";
-      AppendNumber(out, item.x2);
+      AppendPixelNumber(out, item.x2);
       out += ' ';
-      AppendNumber(out, item.y2);
+      AppendPixelNumber(out, item.y2);
       last_line = &item;
       continue;
     }

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
-"""velor's S21 fits side by side with the Python tools a lab would use
-instead: the same simulated 1601-point sweeps, the time of the whole fit call
-each tool's users make, and what each reads.
+"""velor's fits side by side with the Python tools a lab would use instead:
+the same simulated 1601-point sweeps, the time of the whole fit call each
+tool's users make, and what each reads.
 
 - resonator_tools (notch): notch_port(f, z).autofit(), which removes the
   cable delay itself;
-- scikit-rf's Qfactor, "absorption" (notch) and "transmission":
+- scikit-rf's Qfactor, "reflection" (velor's classic fit of S11),
+  "absorption" (notch) and "transmission":
   Qfactor(network, res_type).fit() and its Q_unloaded. It takes the cable
   delay as removed beforehand (its NLQFIT6 model has none), so it is given
   the same sweep without the delay;
-- velor.analyse(f, s21, resonance=...), on the sweep with 3 turns of delay
-  (and on the one without it, for the same footing as scikit-rf).
+- velor.analyse(f, s11), the classic fit, on a reflection sweep without a
+  line; velor.analyse(f, s21, resonance=...), on the sweep with 3 turns of
+  delay (and on the one without it, for the same footing as scikit-rf).
 
 A peer that cannot be imported is skipped with a note.
 
@@ -39,12 +41,18 @@ def sweep(kind, turns=3.0, points=1601, seed=7):
     """QL 5000 at 5 GHz over +-4 loaded bandwidths, `turns` turns of cable
     delay, noise of 0.005: the sweeps of bench/bench_s21_fit.cpp. Notch:
     |Qc^| 10 000 at 0.2 rad behind an amplitude of 0.8; transmission: a
-    calibrated peak of 0.5 (Qi = Qc = 10 000)."""
+    calibrated peak of 0.5 (Qi = Qc = 10 000); reflection: S11 of a
+    critically coupled one-port (Q0 = Qe = 10 000), -1 + 2 QL / Qe / (1 + 2i QL (f/fr - 1))."""
     span = 8 * FR / QL
     tau = turns / span
     f = np.linspace(FR - span / 2, FR + span / 2, points)
     lorentz = 1 / (1 + 2j * QL * (f / FR - 1))
-    resonator = 1 - (QL / QC_ABS) * np.exp(1j * PHI) * lorentz if kind == "notch" else 0.5 * lorentz
+    if kind == "notch":
+        resonator = 1 - (QL / QC_ABS) * np.exp(1j * PHI) * lorentz
+    elif kind == "reflection":
+        resonator = -1 + 2 * (QL / QC_ABS) * lorentz
+    else:
+        resonator = 0.5 * lorentz
     rng = np.random.default_rng(seed)
     amplitude = 0.8 if kind == "notch" else 1.0
     s21 = (amplitude * np.exp(1j * (1.0 - 2 * np.pi * f * tau)) * resonator
@@ -118,7 +126,8 @@ def skrf_fit(peer, f, s21, res_type):
 def velor_fit(f, s21, resonance):
     def fit():
         r = velor.analyse(f, s21, resonance=resonance)
-        return r.QL, r.Qi, r.FL
+        # The classic fit reads Q0 where the S21 fits read Qi.
+        return r.QL, r.Q0 if resonance == "reflection" else r.Qi, r.FL
     return fit
 
 
@@ -133,6 +142,12 @@ def main():
     peer_repeats = max(3, args.repeats // 8)
 
     rows = []  # (kind, tool, sweep, seconds, (QL, Qi, FL))
+    f, s11 = sweep("reflection", turns=0.0)
+    rows.append(("reflection", "velor", "no delay",
+                 *best_time(velor_fit(f, s11, "reflection"), args.repeats)))
+    if "scikit-rf" in found:
+        rows.append(("reflection", "scikit-rf (reflection)", "no delay",
+                     *best_time(skrf_fit(found["scikit-rf"], f, s11, "reflection"), peer_repeats)))
     for kind in ("notch", "transmission"):
         f, delayed = sweep(kind)
         _, plain = sweep(kind, turns=0.0)
@@ -150,8 +165,9 @@ def main():
 
     qi_true = 1 / (1 / QL - np.cos(PHI) / QC_ABS)
     print(f"fits of {len(f)} points, best of {args.repeats} (velor) and {peer_repeats} (peers); "
-          f"truth QL {QL:.0f}, Qi {qi_true:.0f} (notch) and 10000 (transmission)")
-    print(f"{'kind':14}{'tool':26}{'sweep':10}{'time (ms)':>11}{'QL':>10}{'Qi':>10}"
+          f"truth QL {QL:.0f}, Q0 10000 (reflection), Qi {qi_true:.0f} (notch) and 10000 "
+          "(transmission)")
+    print(f"{'kind':14}{'tool':26}{'sweep':10}{'time (ms)':>11}{'QL':>10}{'Q0, Qi':>10}"
           f"{'FL - 5 GHz (Hz)':>17}{'velor faster':>14}")
     for kind, tool, delay, seconds, (ql, qi, fl) in rows:
         mine = next(s for k, t, d, s, _ in rows if k == kind and t == "velor" and d == delay)

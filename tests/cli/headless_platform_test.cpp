@@ -130,6 +130,25 @@ TEST_F(HeadlessPlatformTest, EachPlotIsWrittenWhenTheNextOpensAndAtTheEnd) {
   EXPECT_FALSE(fs::exists(dir_ / "plot-11.svg"));
 }
 
+// A plot is written over the file of an earlier run in place: what that
+// file held beyond the new plot's length must not remain, and a shorter
+// earlier file must not cut the new plot.
+TEST_F(HeadlessPlatformTest, APlotWrittenOverAnEarlierFileIsExactlyThePlot) {
+  const auto write_plot = [&] {
+    HeadlessPlatform platform(config_, out_, err_);
+    platform.OpenChildWindow(10);
+    platform.Finish();
+  };
+  write_plot();
+  const std::string plot = Slurp(dir_ / "plot-10.svg");
+  ASSERT_NE(plot.find("</svg>"), std::string::npos);
+  for (const std::string& earlier : {plot + std::string(5000, 'x'), std::string("<svg>")}) {
+    std::ofstream(dir_ / "plot-10.svg", std::ios::binary) << earlier;
+    write_plot();
+    EXPECT_EQ(Slurp(dir_ / "plot-10.svg"), plot);
+  }
+}
+
 TEST_F(HeadlessPlatformTest, NoPlotsWritesNothing) {
   config_.write_plots = false;
   HeadlessPlatform platform(config_, out_, err_);
