@@ -72,14 +72,28 @@ Outcome<void> CheckFittable(std::span<const double> f, std::span<const ComplexD>
   return {};
 }
 
-Outcome<Start> StartOf(std::span<const double> f, std::span<const ComplexD> s21, double f_mid,
-                       DelaySearch delay_search) {
+// How a kind's fit goes: its delay search, and the options that shape the
+// model (a background, a delay known beforehand).
+struct FitPlan {
+  DelaySearch delay_search;
+  bool background = false;
+  std::optional<double> known_delay;
+  double f_mid = 0.0;
+  double span = 1.0;
+};
+
+FitPlan PlanOf(std::span<const double> f, DelaySearch delay_search, const FitOptions& options) {
+  FitPlan plan{delay_search, options.background, std::nullopt, 0.5 * (f.front() + f.back()),
+               f.back() - f.front()};
+  if (options.KnownDelay()) plan.known_delay = options.delay;
+  return plan;
+}
+
+Outcome<Start> StartAt(std::span<const double> f, std::span<const ComplexD> s21, double f_mid,
+                       double tau) {
   Start start;
   start.f_mid = f_mid;
-  const std::optional<double> tau =
-      EstimateDelay(f, s21, start.f_mid, delay_search.turns, delay_search.coarse_turns);
-  if (!tau) return Failure(s21_failure::kNoCircle);
-  start.tau = *tau;
+  start.tau = tau;
   const std::vector<ComplexD> turned = WithoutDelay(f, s21, start.f_mid, start.tau);
   const std::optional<Circle> circle = FitCircle(turned);
   if (!circle) return Failure(s21_failure::kNoCircle);
@@ -89,6 +103,15 @@ Outcome<Start> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
   if (!phase || !(phase->loaded_q > 0.0)) return Failure(s21_failure::kNoResonance);
   start.phase = *phase;
   return start;
+}
+
+Outcome<Start> StartOf(std::span<const double> f, std::span<const ComplexD> s21,
+                       const FitPlan& plan) {
+  if (plan.known_delay) return StartAt(f, s21, plan.f_mid, *plan.known_delay);
+  const std::optional<double> tau =
+      EstimateDelay(f, s21, plan.f_mid, plan.delay_search.turns, plan.delay_search.coarse_turns);
+  if (!tau) return Failure(s21_failure::kNoCircle);
+  return StartAt(f, s21, plan.f_mid, *tau);
 }
 
 // A kind's model parameters to start from, and their scales, from the start
@@ -108,25 +131,40 @@ using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const V
 constexpr std::size_t kCoarsePoints = 128;
 constexpr int kCoarseResonancePoints = 10;
 
+// The start with the plan's background: its slope from zero, on a scale of
+// a tenth across the sweep.
+ModelStart Planned(ModelStart model, const FitPlan& plan) {
+  if (!plan.background) return model;
+  const Eigen::Index own = model.p0.size();
+  model.p0.conservativeResize(own + 1);
+  model.scale.conservativeResize(own + 1);
+  model.p0(own) = 0.0;
+  model.scale(own) = 0.1;
+  return model;
+}
+
+S21Points PointsOf(std::span<const double> f, std::span<const ComplexD> s21, const FitPlan& plan) {
+  return {f, s21, plan.f_mid, LaneWidth::kWidest, plan.span, plan.known_delay.has_value()};
+}
+
 // The whole fit on every k-th point of a long sweep: a start for the fit on
 // every point that lies within a few sigma of its minimum, so that fit takes
 // two or three passes over the sweep. Nothing where the sweep is short, or
 // its resonance too narrow for the points kept.
 std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
-                                                        std::span<const ComplexD> s21, double f_mid,
-                                                        DelaySearch delay_search,
-                                                        StartModel start_model, FitModel fit_model,
-                                                        int fr, int ql) {
+                                                        std::span<const ComplexD> s21,
+                                                        const FitPlan& plan, StartModel start_model,
+                                                        FitModel fit_model, int fr, int ql) {
   const std::size_t stride = f.size() / kCoarsePoints;
   if (stride < 2) return std::nullopt;
   const KeptPoints kept = EveryKth(f, s21, stride);
   const std::vector<double>& kept_f = kept.f;
   const std::vector<ComplexD>& kept_s21 = kept.z;
-  const auto started = StartOf(kept_f, kept_s21, f_mid, delay_search);
+  const auto started = StartOf(kept_f, kept_s21, plan);
   if (!started) return std::nullopt;
-  const ModelStart model = start_model(*started, f.back() - f.front());
+  const ModelStart model = Planned(start_model(*started, plan.span), plan);
   std::optional<S21ModelFit> fit =
-      fit_model({kept_f, kept_s21, f_mid}, model.p0, model.scale, S21Start::kRough);
+      fit_model(PointsOf(kept_f, kept_s21, plan), model.p0, model.scale, S21Start::kRough);
   if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;
   const double bandwidth = fit->p(fr) / fit->p(ql);
   const auto across = std::count_if(kept_f.begin(), kept_f.end(), [&](double fi) {
@@ -139,21 +177,21 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
 // A kind's model fitted to the sweep: on every point from the coarse fit's
 // minimum where there is one, otherwise from the start on every point.
 Outcome<S21ModelFit> FitInStages(std::span<const double> f, std::span<const ComplexD> s21,
-                                 double f_mid, DelaySearch delay_search, StartModel start_model,
-                                 FitModel fit_model, int fr, int ql) {
-  if (const auto coarse = CoarseFit(f, s21, f_mid, delay_search, start_model, fit_model, fr, ql)) {
+                                 const FitPlan& plan, StartModel start_model, FitModel fit_model,
+                                 int fr, int ql) {
+  if (const auto coarse = CoarseFit(f, s21, plan, start_model, fit_model, fr, ql)) {
     std::optional<S21ModelFit> fit =
-        fit_model({f, s21, f_mid}, coarse->first.p, coarse->second, S21Start::kNearMinimum);
+        fit_model(PointsOf(f, s21, plan), coarse->first.p, coarse->second, S21Start::kNearMinimum);
     if (fit) {
       fit->iterations += coarse->first.iterations;
       return std::move(*fit);
     }
   }
-  const Outcome<Start> started = StartOf(f, s21, f_mid, delay_search);
+  const Outcome<Start> started = StartOf(f, s21, plan);
   if (!started) return started.refusal();
-  const ModelStart model = start_model(*started, f.back() - f.front());
+  const ModelStart model = Planned(start_model(*started, plan.span), plan);
   std::optional<S21ModelFit> fit =
-      fit_model({f, s21, f_mid}, model.p0, model.scale, S21Start::kRough);
+      fit_model(PointsOf(f, s21, plan), model.p0, model.scale, S21Start::kRough);
   if (!fit) return Failure(s21_failure::kDiverged);
   return std::move(*fit);
 }
@@ -200,11 +238,20 @@ Estimate Of(const S21ModelFit& fit, int i) {
 
 }  // namespace
 
-Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21) {
+// The background's slope and the sweep it is across, where it was fitted.
+void KeepBackground(const S21ModelFit& fit, int slope, const FitPlan& plan, S21Fit& out) {
+  out.sweep_middle = plan.f_mid;
+  out.sweep_span = plan.span;
+  out.delay_given = plan.known_delay.has_value();
+  if (fit.p.size() > slope) out.background_slope = Of(fit, slope);
+}
+
+Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s21,
+                         const FitOptions& options) {
   if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
-  const double f_mid = 0.5 * (f.front() + f.back());
-  const auto fitted =
-      FitInStages(f, s21, f_mid, kNotchDelaySearch, NotchStart, FitNotchModel, kFr, kQl);
+  const FitPlan plan = PlanOf(f, kNotchDelaySearch, options);
+  const double f_mid = plan.f_mid;
+  const auto fitted = FitInStages(f, s21, plan, NotchStart, FitNotchModel, kFr, kQl);
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
   if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
@@ -241,17 +288,20 @@ Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s2
   g_d(kQcAbs) = -ql * cos_phi / (qc_abs * qc_abs);
   g_d(kPhi) = -ql * sin_phi / qc_abs;
   out.diameter = {ql * cos_phi / qc_abs, Sigma(fit->covariance, g_d)};
+  KeepBackground(*fit, kNotchSlope, plan, out);
   out.residual = fit->residual;
   out.points = static_cast<int>(f.size());
   out.iterations = fit->iterations;
   return out;
 }
 
-Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21) {
+Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const ComplexD> s21,
+                                const FitOptions& options) {
   if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
-  const double f_mid = 0.5 * (f.front() + f.back());
-  const auto fitted = FitInStages(f, s21, f_mid, kTransmissionDelaySearch, TransmissionStart,
-                                  FitTransmissionModel, kTFr, kTQl);
+  const FitPlan plan = PlanOf(f, kTransmissionDelaySearch, options);
+  const double f_mid = plan.f_mid;
+  const auto fitted =
+      FitInStages(f, s21, plan, TransmissionStart, FitTransmissionModel, kTFr, kTQl);
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
   if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return Failure(s21_failure::kDiverged);
@@ -282,20 +332,25 @@ Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const Compl
   out.coupling_1 = g < 1.0 ? Estimate{0.5 * g / (1.0 - g), Sigma(fit->covariance, g_k)}
                            : Estimate{std::numeric_limits<double>::infinity(), 0.0};
   out.coupling_2 = out.coupling_1;
+  KeepBackground(*fit, kTransmissionSlope, plan, out);
   out.residual = fit->residual;
   out.points = static_cast<int>(f.size());
   out.iterations = fit->iterations;
   return out;
 }
 
-Outcome<S21Fit> FitS21(ResonanceKind kind, std::span<const double> f,
-                       std::span<const ComplexD> s21) {
-  return kind == ResonanceKind::kTransmission ? FitTransmission(f, s21) : FitNotch(f, s21);
+Outcome<S21Fit> FitS21(ResonanceKind kind, std::span<const double> f, std::span<const ComplexD> s21,
+                       const FitOptions& options) {
+  return kind == ResonanceKind::kTransmission ? FitTransmission(f, s21, options)
+                                              : FitNotch(f, s21, options);
 }
 
 ComplexD EnvironmentOf(const S21Fit& fit, double f) {
-  const double a = fit.kind == ResonanceKind::kTransmission ? 1.0 : fit.amplitude.value;
-  return std::polar(a, fit.phase.value - 2.0 * kPi * f * fit.delay.value);
+  double a = fit.kind == ResonanceKind::kTransmission ? 1.0 : fit.amplitude.value;
+  if (std::isfinite(fit.background_slope.value)) {
+    a *= 1.0 + fit.background_slope.value * (f - fit.sweep_middle) / fit.sweep_span;
+  }
+  return a * std::polar(1.0, fit.phase.value - 2.0 * kPi * f * fit.delay.value);
 }
 
 ComplexD ResonatorS21(const S21Fit& fit, double f) {
