@@ -19,35 +19,32 @@ constexpr std::size_t kFewestPoints = 20;
 constexpr double kClip = 3.0;
 constexpr double kClippedVariance = 0.995;
 
-// The directions the tests use, as complex functions of the point: each is
-// one real direction in the space of the 2N coordinates. The first
-// kFitted are those a fit can follow; the rest are the tests' own, in
-// groups.
+// The directions the tests look along, as complex functions of the point
+// (m the model, m' its slope by frequency, Pk the Legendre polynomials
+// across the sweep): each is one real direction in the space of the 2N
+// coordinates, in groups of one pattern each. The residuals of a fit have
+// no part along what the fit follows, so where a direction shares some of
+// it (a bend of the amplitude with the width of the resonance), the test
+// only loses strength.
 enum Direction {
-  kModel,
-  kTurn,
-  kDelay,
-  kShift,
-  kShiftTurned,
-  kWidth,
-  kWidthTurned,
-  kLorentz,
-  kLorentzTurned,
-  kLorentzSquared,
-  kLorentzSquaredTurned,
-  kFitted,
-  kSlopeRe = kFitted,
-  kSlopeIm,
-  kBendRe,
-  kBendIm,
-  kWave3Re,
-  kWave3Im,
-  kWave4Re,
-  kWave4Im,
-  kWave5Re,
-  kWave5Im,
-  kDriftShift,
-  kDriftShiftTurned,
+  kAmplitudeSlope,  // P1 m: the amplitude's slope (the phase's is the delay)
+  kAmplitudeBend,   // P2 m
+  kPhaseBend,       // i P2 m
+  kAddedSlopeRe,    // P1, i P1, P2, i P2: a background added to the resonance
+  kAddedSlopeIm,
+  kAddedBendRe,
+  kAddedBendIm,
+  kWave3,  // P3 m, i P3 m, ... P5 m, i P5 m: a ripple
+  kWave3Turned,
+  kWave4,
+  kWave4Turned,
+  kWave5,
+  kWave5Turned,
+  // P2 m', i P2 m': a drift of the resonance that speeds up or slows down.
+  // A drift at a steady rate during a sweep at a steady rate is not among
+  // them: the resonance's shape is then that of another width, exactly.
+  kDriftBend,
+  kDriftBendTurned,
   kDirections
 };
 
@@ -56,10 +53,11 @@ struct Group {
   int first;
   int end;
 };
-constexpr std::array<Group, 3> kGroups = {{
-    {ResidualPattern::kBackground, kSlopeRe, kWave3Re},
-    {ResidualPattern::kRipple, kWave3Re, kDriftShift},
-    {ResidualPattern::kDrift, kDriftShift, kDirections},
+constexpr std::array<Group, 4> kGroups = {{
+    {ResidualPattern::kBackground, kAmplitudeSlope, kAddedSlopeRe},
+    {ResidualPattern::kBackground, kAddedSlopeRe, kWave3},
+    {ResidualPattern::kRipple, kWave3, kDriftBend},
+    {ResidualPattern::kDrift, kDriftBend, kDirections},
 }};
 
 using Gram = Eigen::Matrix<double, kDirections, kDirections>;
@@ -184,28 +182,22 @@ ResidualStructure ExamineResiduals(std::span<const double> f, std::span<const Cx
     signs_re[i] = residual[i].real();
     signs_im[i] = residual[i].imag();
     const double x = (f[i] - middle) / half_span;
-    const double t = (f[i] - FL) / bandwidth;
     const Cx m = model(f[i]);
     const Cx slope = (model(f[i] + h) - model(f[i] - h)) * (0.5 * bandwidth / h);
-    const Cx lorentz = 1.0 / (1.0 + 2.0 * kI * QL * (f[i] / FL - 1.0));
     const std::array<double, 6> p = Legendre(x);
-    d[kModel] = m;
-    d[kTurn] = kI * m;
-    d[kDelay] = kI * x * m;
-    d[kShift] = slope;
-    d[kShiftTurned] = kI * slope;
-    d[kWidth] = t * slope;
-    d[kWidthTurned] = kI * t * slope;
-    d[kLorentz] = lorentz;
-    d[kLorentzTurned] = kI * lorentz;
-    d[kLorentzSquared] = lorentz * lorentz;
-    d[kLorentzSquaredTurned] = kI * lorentz * lorentz;
-    for (int k = 1; k <= 5; ++k) {
-      d[kSlopeRe + 2 * (k - 1)] = p[k];
-      d[kSlopeIm + 2 * (k - 1)] = kI * p[k];
+    d[kAmplitudeSlope] = p[1] * m;
+    d[kAmplitudeBend] = p[2] * m;
+    d[kPhaseBend] = kI * p[2] * m;
+    d[kAddedSlopeRe] = p[1];
+    d[kAddedSlopeIm] = kI * p[1];
+    d[kAddedBendRe] = p[2];
+    d[kAddedBendIm] = kI * p[2];
+    for (int k = 3; k <= 5; ++k) {
+      d[kWave3 + 2 * (k - 3)] = p[k] * m;
+      d[kWave3Turned + 2 * (k - 3)] = kI * p[k] * m;
     }
-    d[kDriftShift] = x * slope;
-    d[kDriftShiftTurned] = kI * x * slope;
+    d[kDriftBend] = p[2] * slope;
+    d[kDriftBendTurned] = kI * p[2] * slope;
     for (int a = 0; a < kDirections; ++a) {
       sums(a) += d[a].real() * c.real() + d[a].imag() * c.imag();
       for (int b = a; b < kDirections; ++b) {
@@ -219,15 +211,11 @@ ResidualStructure ExamineResiduals(std::span<const double> f, std::span<const Cx
   }
   if (!sums.allFinite()) return found;
 
-  std::vector<int> fitted;
-  for (int a = 0; a < kFitted; ++a) fitted.push_back(a);
-  const Projection base = ProjectOn(gram, sums, fitted);
   for (const Group& group : kGroups) {
-    std::vector<int> chosen = fitted;
+    std::vector<int> chosen;
     for (int a = group.first; a < group.end; ++a) chosen.push_back(a);
     const Projection with = ProjectOn(gram, sums, chosen);
-    const double z =
-        ChiSquareDeviate((with.energy - base.energy) / kClippedVariance, with.rank - base.rank);
+    const double z = ChiSquareDeviate(with.energy / kClippedVariance, with.rank);
     if (z > found.significance) {
       found.significance = z;
       found.pattern = ResidualPattern::kNone;

@@ -33,7 +33,7 @@ struct ResidualStructure {
 inline constexpr double kOutlierNoises = 5.0;
 // The significance above which a pattern is reported: noise alone reaches it
 // in about 1 of 4000 sweeps per test.
-inline constexpr double kPatternSignificance = 3.5;
+inline constexpr double kPatternSignificance = 4.0;
 
 // Looks for structure in the residuals w - model(f) of a fit to the points
 // (f, w), with `noise` the noise on one coordinate of a point (NoiseLevel)

@@ -123,6 +123,19 @@ struct ModelStart {
 using StartModel = ModelStart (*)(const Start& start, double span);
 using FitModel = std::optional<S21ModelFit> (*)(const S21Points& points, const Vector& p0,
                                                 const Vector& scale, S21Start start);
+// Puts a fit in the form its results are read in; false where it holds no
+// resonance (a loaded Q that is not positive).
+using Settle = bool (*)(S21ModelFit& fit);
+
+// What a kind's fit is made of: its start, its model fit, its settling and
+// where FL and QL stand among its parameters.
+struct KindModel {
+  StartModel start;
+  FitModel fit;
+  Settle settle;
+  int fr;
+  int ql;
+};
 
 // The first stage of a long sweep's fit keeps every k-th point, at most
 // twice this many (all of which the delay search keeps); it stands for the
@@ -153,8 +166,9 @@ S21Points PointsOf(std::span<const double> f, std::span<const ComplexD> s21, con
 // its resonance too narrow for the points kept.
 std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
                                                         std::span<const ComplexD> s21,
-                                                        const FitPlan& plan, StartModel start_model,
-                                                        FitModel fit_model, int fr, int ql) {
+                                                        const FitPlan& plan, const KindModel& kind) {
+  const int fr = kind.fr;
+  const int ql = kind.ql;
   const std::size_t stride = f.size() / kCoarsePoints;
   if (stride < 2) return std::nullopt;
   const KeptPoints kept = EveryKth(f, s21, stride);
@@ -162,9 +176,9 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
   const std::vector<ComplexD>& kept_s21 = kept.z;
   const auto started = StartOf(kept_f, kept_s21, plan);
   if (!started) return std::nullopt;
-  const ModelStart model = Planned(start_model(*started, plan.span), plan);
+  const ModelStart model = Planned(kind.start(*started, plan.span), plan);
   std::optional<S21ModelFit> fit =
-      fit_model(PointsOf(kept_f, kept_s21, plan), model.p0, model.scale, S21Start::kRough);
+      kind.fit(PointsOf(kept_f, kept_s21, plan), model.p0, model.scale, S21Start::kRough);
   if (!fit || !(fit->p(ql) > 0.0)) return std::nullopt;
   const double bandwidth = fit->p(fr) / fit->p(ql);
   const auto across = std::count_if(kept_f.begin(), kept_f.end(), [&](double fi) {
@@ -174,26 +188,70 @@ std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> 
   return std::pair{std::move(*fit), model.scale};
 }
 
+bool SettleNotch(S21ModelFit& fit);
+bool SettleTransmission(S21ModelFit& fit);
+
+// The delays a fit restarts from when the fit from the delay search's fails,
+// in turns across the sweep from that delay: on a sweep of a linewidth or
+// two no point lies off the resonance, the delay search's cost is shallow,
+// and its best delay may start the model fit where it cannot reach the
+// minimum from.
+constexpr double kRestartTurns[] = {-0.125, 0.125, -0.25, 0.25, -0.5, 0.5, -1.0, 1.0};
+
 // A kind's model fitted to the sweep: on every point from the coarse fit's
-// minimum where there is one, otherwise from the start on every point.
+// minimum where there is one, otherwise from the start on every point, and
+// where that fails from the restarts', the one with the least residual.
 Outcome<S21ModelFit> FitInStages(std::span<const double> f, std::span<const ComplexD> s21,
-                                 const FitPlan& plan, StartModel start_model, FitModel fit_model,
-                                 int fr, int ql) {
-  if (const auto coarse = CoarseFit(f, s21, plan, start_model, fit_model, fr, ql)) {
-    std::optional<S21ModelFit> fit =
-        fit_model(PointsOf(f, s21, plan), coarse->first.p, coarse->second, S21Start::kNearMinimum);
-    if (fit) {
+                                 const FitPlan& plan, const KindModel& kind) {
+  if (const auto coarse = CoarseFit(f, s21, plan, kind)) {
+    std::optional<S21ModelFit> fit = kind.fit(PointsOf(f, s21, plan), coarse->first.p,
+                                              coarse->second, S21Start::kNearMinimum);
+    if (fit && kind.settle(*fit)) {
       fit->iterations += coarse->first.iterations;
       return std::move(*fit);
     }
   }
   const Outcome<Start> started = StartOf(f, s21, plan);
   if (!started) return started.refusal();
-  const ModelStart model = Planned(start_model(*started, plan.span), plan);
-  std::optional<S21ModelFit> fit =
-      fit_model(PointsOf(f, s21, plan), model.p0, model.scale, S21Start::kRough);
-  if (!fit) return Failure(s21_failure::kDiverged);
-  return std::move(*fit);
+  const auto from = [&](const Start& start) -> std::optional<S21ModelFit> {
+    const ModelStart model = Planned(kind.start(start, plan.span), plan);
+    std::optional<S21ModelFit> fit =
+        kind.fit(PointsOf(f, s21, plan), model.p0, model.scale, S21Start::kRough);
+    if (!fit || !kind.settle(*fit)) return std::nullopt;
+    return fit;
+  };
+  if (std::optional<S21ModelFit> fit = from(*started)) return std::move(*fit);
+  std::optional<S21ModelFit> best;
+  if (!plan.known_delay) {
+    for (const double turns : kRestartTurns) {
+      const Outcome<Start> restart = StartAt(f, s21, plan.f_mid, started->tau + turns / plan.span);
+      if (!restart) continue;
+      std::optional<S21ModelFit> fit = from(*restart);
+      if (fit && (!best || fit->residual < best->residual)) best = std::move(fit);
+    }
+  }
+  if (!best) return Failure(s21_failure::kDiverged);
+  return std::move(*best);
+}
+
+// A model fit turned to the form the results read: a negative amplitude
+// `negated` is the positive one with its phase `turned` half a turn on.
+void Flip(S21ModelFit& fit, int negated, int turned) {
+  fit.p(negated) = -fit.p(negated);
+  fit.p(turned) = WrappedAngle(fit.p(turned) + kPi);
+  fit.covariance.row(negated) *= -1.0;
+  fit.covariance.col(negated) *= -1.0;
+}
+
+bool SettleNotch(S21ModelFit& fit) {
+  if (fit.p(kQcAbs) < 0.0) Flip(fit, kQcAbs, kPhi);
+  if (fit.p(kA) < 0.0) Flip(fit, kA, kAlpha);
+  return fit.p(kQl) > 0.0 && fit.p(kQcAbs) > 0.0 && fit.p(kA) > 0.0;
+}
+
+bool SettleTransmission(S21ModelFit& fit) {
+  if (fit.p(kPeak) < 0.0) Flip(fit, kPeak, kPeakPhase);
+  return fit.p(kTQl) > 0.0 && fit.p(kPeak) > 0.0;
 }
 
 ModelStart NotchStart(const Start& start, double span) {
@@ -251,12 +309,10 @@ Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s2
   if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
   const FitPlan plan = PlanOf(f, kNotchDelaySearch, options);
   const double f_mid = plan.f_mid;
-  const auto fitted = FitInStages(f, s21, plan, NotchStart, FitNotchModel, kFr, kQl);
+  const auto fitted =
+      FitInStages(f, s21, plan, {NotchStart, FitNotchModel, SettleNotch, kFr, kQl});
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
-  if (!(fit->p(kQl) > 0.0) || !(fit->p(kQcAbs) > 0.0) || !(fit->p(kA) > 0.0)) {
-    return Failure(s21_failure::kDiverged);
-  }
   const Vector& p = fit->p;
   const double ql = p(kQl);
   const double qc_abs = p(kQcAbs);
@@ -301,10 +357,10 @@ Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const Compl
   const FitPlan plan = PlanOf(f, kTransmissionDelaySearch, options);
   const double f_mid = plan.f_mid;
   const auto fitted =
-      FitInStages(f, s21, plan, TransmissionStart, FitTransmissionModel, kTFr, kTQl);
+      FitInStages(f, s21, plan,
+                  {TransmissionStart, FitTransmissionModel, SettleTransmission, kTFr, kTQl});
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
-  if (!(fit->p(kTQl) > 0.0) || !(fit->p(kPeak) > 0.0)) return Failure(s21_failure::kDiverged);
   const double ql = fit->p(kTQl);
   const double g = fit->p(kPeak);
   S21Fit out;
