@@ -22,9 +22,10 @@ struct FitOptions {
   // The verdict on the results (verdict.h) as warnings after the classic
   // ones; always given with any reading above.
   bool verdict = false;
-  // The sweep's background as part of the model: a slope of its amplitude
-  // across the sweep (and, for a reflection, the phase slope of a line),
-  // fitted with the resonance.
+  // The sweep's background as part of the model, fitted with the
+  // resonance: for the S21 kinds a slope of the amplitude across the sweep
+  // (the phase's slope is their delay); for a reflection the phase slope of
+  // its line (the line-length reading).
   bool background = false;
   // A cable delay known from a calibration, in the reciprocal of the
   // sweep's frequency unit (seconds for Hz), held in the fit in place of
@@ -35,7 +36,8 @@ struct FitOptions {
 
   // Any reading beyond the classic fit (the verdict alone is none).
   bool Any() const {
-    return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty;
+    return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty ||
+           background || KnownDelay();
   }
 };
 

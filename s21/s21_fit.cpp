@@ -166,7 +166,8 @@ S21Points PointsOf(std::span<const double> f, std::span<const ComplexD> s21, con
 // its resonance too narrow for the points kept.
 std::optional<std::pair<S21ModelFit, Vector>> CoarseFit(std::span<const double> f,
                                                         std::span<const ComplexD> s21,
-                                                        const FitPlan& plan, const KindModel& kind) {
+                                                        const FitPlan& plan,
+                                                        const KindModel& kind) {
   const int fr = kind.fr;
   const int ql = kind.ql;
   const std::size_t stride = f.size() / kCoarsePoints;
@@ -204,8 +205,8 @@ constexpr double kRestartTurns[] = {-0.125, 0.125, -0.25, 0.25, -0.5, 0.5, -1.0,
 Outcome<S21ModelFit> FitInStages(std::span<const double> f, std::span<const ComplexD> s21,
                                  const FitPlan& plan, const KindModel& kind) {
   if (const auto coarse = CoarseFit(f, s21, plan, kind)) {
-    std::optional<S21ModelFit> fit = kind.fit(PointsOf(f, s21, plan), coarse->first.p,
-                                              coarse->second, S21Start::kNearMinimum);
+    std::optional<S21ModelFit> fit =
+        kind.fit(PointsOf(f, s21, plan), coarse->first.p, coarse->second, S21Start::kNearMinimum);
     if (fit && kind.settle(*fit)) {
       fit->iterations += coarse->first.iterations;
       return std::move(*fit);
@@ -309,8 +310,7 @@ Outcome<S21Fit> FitNotch(std::span<const double> f, std::span<const ComplexD> s2
   if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
   const FitPlan plan = PlanOf(f, kNotchDelaySearch, options);
   const double f_mid = plan.f_mid;
-  const auto fitted =
-      FitInStages(f, s21, plan, {NotchStart, FitNotchModel, SettleNotch, kFr, kQl});
+  const auto fitted = FitInStages(f, s21, plan, {NotchStart, FitNotchModel, SettleNotch, kFr, kQl});
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
   const Vector& p = fit->p;
@@ -356,9 +356,8 @@ Outcome<S21Fit> FitTransmission(std::span<const double> f, std::span<const Compl
   if (const Outcome<void> fittable = CheckFittable(f, s21); !fittable) return fittable.refusal();
   const FitPlan plan = PlanOf(f, kTransmissionDelaySearch, options);
   const double f_mid = plan.f_mid;
-  const auto fitted =
-      FitInStages(f, s21, plan,
-                  {TransmissionStart, FitTransmissionModel, SettleTransmission, kTFr, kTQl});
+  const auto fitted = FitInStages(
+      f, s21, plan, {TransmissionStart, FitTransmissionModel, SettleTransmission, kTFr, kTQl});
   if (!fitted) return fitted.refusal();
   const S21ModelFit* fit = &*fitted;
   const double ql = fit->p(kTQl);

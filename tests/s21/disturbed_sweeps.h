@@ -19,8 +19,8 @@
 namespace velor::testing {
 
 struct Disturbance {
-  double slope = 0.0;    // relative change of |S21| across the sweep
-  double ripple = 0.0;   // relative amplitude of a ripple of period ripple_period spans
+  double slope = 0.0;   // relative change of |S21| across the sweep
+  double ripple = 0.0;  // relative amplitude of a ripple of period ripple_period spans
   double ripple_period = 2.0;
   double drift = 0.0;     // loaded bandwidths the resonance moves during the sweep
   double outliers = 0.0;  // share of points thrown 5 to 20 noise levels off
@@ -40,9 +40,9 @@ inline S21Sweep SimulateDisturbed(const S21Truth& t, const Disturbance& d, unsig
     S21Truth now = t;
     now.fr = t.fr + d.drift * (along - 0.5) * t.fr / t.Ql();
     now.turns = t.Tau() * now.Span();  // the same delay as the truth
-    const double background = (1.0 + d.slope * (along - 0.5)) *
-                              (1.0 + d.ripple * std::sin(2.0 * pi * along / d.ripple_period +
-                                                         ripple_phase));
+    const double background =
+        (1.0 + d.slope * (along - 0.5)) *
+        (1.0 + d.ripple * std::sin(2.0 * pi * along / d.ripple_period + ripple_phase));
     std::complex<double> s = TrueS21(now, f) * background;
     s += std::complex<double>(noise(random), noise(random));
     if (uniform(random) < d.outliers) {
@@ -66,7 +66,7 @@ inline double WorstDeviation(const S21Fit& fit, const S21Truth& t) {
 struct Tally {
   int fits = 0;
   int failed = 0;
-  int off = 0;           // beyond 3 sigma
+  int off = 0;  // beyond 3 sigma
   int off_warned = 0;
   int good = 0;
   int good_warned = 0;
