@@ -237,14 +237,15 @@ std::string ResidualPatternWarning(const ResidualStructure& found,
   const std::string seen = "THE RESIDUALS ARE NOT NOISE (A PATTERN " +
                            text::GeneralText(found.significance, 3) +
                            " STANDARD DEVIATIONS BEYOND IT): ";
-  const std::string try_background = background_option.empty() ? "" : ". TRY " + background_option;
+  const std::string try_background =
+      (background_option.empty() ? ". TRY" : ". TRY " + background_option + ", OR") +
+      " A NARROWER SWEEP ABOUT THE RESONANCE";
   switch (found.pattern) {
     case ResidualPattern::kBackground:
       return seen + "A BACKGROUND THAT IS NOT FLAT (A SLOPE OR A BEND ACROSS THE SWEEP)" +
-             try_background + ", OR A NARROWER SWEEP ABOUT THE RESONANCE";
+             try_background;
     case ResidualPattern::kRipple:
-      return seen + "A RIPPLE ACROSS THE SWEEP (A MISMATCH ON THE LINE?)" + try_background +
-             ", OR A NARROWER SWEEP ABOUT THE RESONANCE";
+      return seen + "A RIPPLE ACROSS THE SWEEP (A MISMATCH ON THE LINE?)" + try_background;
     case ResidualPattern::kDrift:
       return seen +
              "THE RESONANCE MOVED DURING THE SWEEP (A DRIFT OF TEMPERATURE OR POWER?). "
