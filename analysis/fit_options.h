@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 namespace velor {
 
 // Readings beyond the classic fit, each chosen by the user. All off by
@@ -19,10 +22,22 @@ struct FitOptions {
   // The verdict on the results (verdict.h) as warnings after the classic
   // ones; always given with any reading above.
   bool verdict = false;
+  // The sweep's background as part of the model, fitted with the
+  // resonance: for the S21 kinds a slope of the amplitude across the sweep
+  // (the phase's slope is their delay); for a reflection the phase slope of
+  // its line (the line-length reading).
+  bool background = false;
+  // A cable delay known from a calibration, in the reciprocal of the
+  // sweep's frequency unit (seconds for Hz), held in the fit in place of
+  // the delay the fit would search for; NaN: none known.
+  double delay = std::numeric_limits<double>::quiet_NaN();
+
+  bool KnownDelay() const { return std::isfinite(delay); }
 
   // Any reading beyond the classic fit (the verdict alone is none).
   bool Any() const {
-    return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty;
+    return fit_band > 0.0 || line_loss || line_length || refine || statistical_uncertainty ||
+           background || KnownDelay();
   }
 };
 

@@ -31,6 +31,7 @@ struct PortReading {
   bool refine_failed = false;
   double residual = 0.0;  // scatter of one coordinate about the refined model
   bool line_length = false;
+  bool delay_given = false;  // the line's phase slope was a known delay, held
   double phase_slope = 0.0;  // radians per unit of the file's frequency
 
   // The detuned magnitude read as an uncalibrated line's loss.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,7 +19,11 @@ std::string Describe(const PortReading& r) {
     text += part;
   };
   if (r.band) add("FIT BAND");
-  if (r.refined) add(r.line_length ? "REFINED FIT WITH LINE LENGTH" : "REFINED FIT");
+  if (r.refined) {
+    add(r.line_length   ? "REFINED FIT WITH LINE LENGTH"
+        : r.delay_given ? "REFINED FIT WITH A KNOWN DELAY"
+                        : "REFINED FIT");
+  }
   if (r.line_loss) add("LINE LOSS");
   if (text.empty()) add("CLASSIC FIT");
   return text;
@@ -63,13 +68,20 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
   }
 
   ReadModel read = ClassicModel(ctx);
-  const bool refine = options.refine || options.line_length || options.statistical_uncertainty;
+  // A known delay is held in the refined fit: the line's phase slope in the
+  // model's normalised frequency, -pi tau fref. It turns the circle about
+  // the resonance, where the classic circle it starts from is right.
+  const bool line_length = (options.line_length || options.background) && !options.KnownDelay();
+  const bool refine = options.refine || options.line_length || options.statistical_uncertainty ||
+                      options.background || options.KnownDelay();
   std::optional<RefinedFit> fit;
   if (refine) {
     const auto n = static_cast<std::size_t>(results.N);
+    CircleModel start = read.model;
+    if (options.KnownDelay()) start.tau = -std::numbers::pi * options.delay * start.fref;
     fit = RefineCircle(std::span<const double>(work.F.data() + 1, n),
-                       std::span<const std::complex<double>>(work.full_values.data() + 1, n),
-                       read.model, options.line_length);
+                       std::span<const std::complex<double>>(work.full_values.data() + 1, n), start,
+                       line_length);
     reading.refine_failed = !fit;
   }
   if (fit) {
@@ -80,8 +92,9 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     }
     reading.refined = true;
     reading.residual = fit->residual;
-    reading.line_length = options.line_length;
-    if (options.line_length) reading.phase_slope = read.model.PhaseSlopePerUnit();
+    reading.line_length = line_length;
+    reading.delay_given = options.KnownDelay();
+    if (line_length || reading.delay_given) reading.phase_slope = read.model.PhaseSlopePerUnit();
     // Lossless or lossy: lossy only when the detuned point lies inside the
     // chart's edge by more than the threshold's standard deviations, the
     // lossy reading's weight growing from there.

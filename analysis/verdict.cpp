@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "analysis/refined_fit.h"
+#include "analysis/residual_structure.h"
 #include "text/c_number_text.h"
 
 namespace velor {
@@ -88,7 +89,10 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
   }
 
   const double noise = NoiseLevel(in.f, in.w);
-  const double residual = RmsResidual(in);
+  const ResidualStructure structure = ExamineResiduals(
+      in.f, in.w, [&in](double f) { return in.read.model.At(f); }, noise, FL, QL);
+  // A few isolated outliers do not make a model that does not fit.
+  const double residual = structure.outliers > 0 ? structure.trimmed_residual : RmsResidual(in);
   if (residual > kResidualFloor && residual > kResidualToNoiseLimit * noise) {
     warnings.push_back(VerdictWarning(
         in.reading, "THE RESIDUALS (" + text::GeneralText(residual, 4) + ") ARE " +
@@ -96,6 +100,10 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
                         text::GeneralText(noise, 4) +
                         "): THE MODEL DOES NOT FIT (AN UNCORRECTED LINE LENGTH, A SECOND "
                         "RESONANCE OR A BACKGROUND?). TRY --line-length, OR --fit-band"));
+  } else if (structure.pattern != ResidualPattern::kNone) {
+    warnings.push_back(VerdictWarning(
+        in.reading,
+        ResidualPatternWarning(structure, in.read.parameters == 7 ? "" : "--background")));
   }
 
   // The classic fit's weights read QL and Q0 low by about

@@ -101,7 +101,7 @@ ResonatorResults AnalyseS21(std::span<const Measurement> ports, const FitOptions
   }
   ResonatorResults results;
   S21Record& record =
-      results.s21.emplace(AnalyseS21Sweep(kind, {ports[0].frequencies, s21, s11, s22}));
+      results.s21.emplace(AnalyseS21Sweep(kind, {ports[0].frequencies, s21, s11, s22}, options));
   record.data_set = 1;
   record.file = AbsolutePath(ports[0].file);
   record.frequency_unit = ports[0].frequency_unit;

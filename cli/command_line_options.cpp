@@ -298,6 +298,34 @@ void DeclareReadings(CLI::App& app, FitOptions& fit) {
             });
 }
 
+// A number of seconds (or the reciprocal of the file's frequency unit): the
+// whole text, finite.
+std::optional<double> DelayOf(std::string_view text) {
+  double delay = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, delay);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(delay)) return std::nullopt;
+  return delay;
+}
+
+// The model of the sweep's surroundings, for every resonator kind.
+void DeclareSurroundings(CLI::App& app, FitOptions& fit) {
+  AddFlag(app,
+          {kReadings, "--background", "",
+           "fit the background with the resonance: a slope of\n"
+           "|S21| across the sweep, or a reflection's line length"},
+          [&fit] { fit.background = true; });
+  AddValue(app,
+           {kReadings, "--delay", "T",
+            "hold the cable delay at T, known from a calibration,\n"
+            "in seconds for frequencies in Hz (ns for GHz)"},
+           [&fit](const std::string& text) {
+             const std::optional<double> delay = DelayOf(text);
+             if (!delay) throw Refusal(text, "--delay", "a finite number: the delay in seconds");
+             fit.delay = *delay;
+           });
+}
+
 void DeclareResults(CLI::App& app, OptionValues& values) {
   CLI::Option* results =
       AddValue(app,
@@ -433,6 +461,7 @@ void DeclareCommand(CLI::App& app, OptionValues& values) {
   DeclareSetupDialog(app, values);
   DeclareAnswersAndPlots(app, values.line);
   DeclareReadings(app, values.line.fit_options);
+  DeclareSurroundings(app, values.line.fit_options);
   DeclareResults(app, values);
   DeclareResonance(app, values.line);
   DeclareEveryResonance(app, values.line);

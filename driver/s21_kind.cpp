@@ -102,7 +102,7 @@ class S21Kind final : public ResonatorKind {
 
   void Analyse(RunContext& run, const std::string& path, const S21SweepData& sweep) {
     const S21SweepSpans spans{sweep.f, sweep.s21, sweep.s11, sweep.s22};
-    S21Record record = AnalyseS21Sweep(choice_.kind, spans);
+    S21Record record = AnalyseS21Sweep(choice_.kind, spans, run.state.fit_options);
     record.data_set = run.records.data_set;
     record.file = AbsolutePath(path);
     record.frequency_unit = sweep.frequency_unit;

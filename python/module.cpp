@@ -192,7 +192,9 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("line_length", &velor::FitOptions::line_length)
       .def_readwrite("refine", &velor::FitOptions::refine)
       .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty)
-      .def_readwrite("verdict", &velor::FitOptions::verdict);
+      .def_readwrite("verdict", &velor::FitOptions::verdict)
+      .def_readwrite("background", &velor::FitOptions::background)
+      .def_readwrite("delay", &velor::FitOptions::delay);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("resonance"), py::arg("rc"), py::arg("unit"),
         py::arg("file"), py::arg("options"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));

@@ -49,6 +49,14 @@ struct S21Fit {
   Estimate coupling_2;
   bool couplings_measured = false;
   std::string couplings_note;
+  // With the background fitted: the relative change b of the environment's
+  // amplitude across the sweep, its factor 1 + b (f - sweep_middle) /
+  // sweep_span. No value without it.
+  Estimate background_slope;
+  double sweep_middle = 0.0;
+  double sweep_span = 1.0;
+  // The delay was given (a cable calibrated beforehand), not fitted.
+  bool delay_given = false;
   double residual = 0.0;  // rms scatter of one coordinate about the model
   int points = 0;
   int iterations = 0;
@@ -62,7 +70,8 @@ std::complex<double> FittedS21(const S21Fit& fit, double f);
 std::complex<double> ResonatorS21(const S21Fit& fit, double f);
 
 // The environment's factor a e^{i alpha} e^{-2 pi i f tau}, with a = 1 for a
-// transmission resonator whose peak is in the amplitude.
+// transmission resonator whose peak is in the amplitude, and the
+// background's slope where it was fitted.
 std::complex<double> EnvironmentOf(const S21Fit& fit, double f);
 
 // Why a sweep could not be fitted, as the report and the record say it.

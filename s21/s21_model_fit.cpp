@@ -13,8 +13,43 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr int kMaxIterations = 200;
 
-using NotchVector = Eigen::Matrix<double, kNotchParameters, 1>;
-using TransmissionVector = Eigen::Matrix<double, kTransmissionParameters, 1>;
+template <int M>
+using Vector = Eigen::Matrix<double, M, 1>;
+
+// The background's factor 1 + b (f - f_mid) / span at a block, omega being
+// -2 pi (f - f_mid): its value, and its derivative by the scaled slope over
+// the model without it.
+struct BackgroundFactor {
+  double slope = 0.0;      // b
+  double per_omega = 0.0;  // -1 / (2 pi span)
+  double to_slope = 0.0;   // the slope's scale
+};
+
+template <int Own, int M>
+BackgroundFactor BackgroundOf(const Vector<M>& p, const Vector<M>& scale, double span) {
+  if constexpr (M == Own) {
+    return {};
+  } else {
+    return {p(Own), -1.0 / (2.0 * kPi * span), scale(Own)};
+  }
+}
+
+// A block's residuals and derivatives with the background's factor on the
+// model: every derivative scaled by it, and the slope's own.
+template <int Own, int M>
+[[gnu::always_inline]] inline void WithBackground(const BackgroundFactor& background,
+                                                  const Lanes& omega, const LaneComplex& data,
+                                                  const LaneComplex& model, LaneComplex (&g)[M],
+                                                  LaneComplex& r) {
+  if constexpr (M == Own) {
+    r = LaneComplex{model.re - data.re, model.im - data.im};
+  } else {
+    const Lanes factor = 1.0 + (background.slope * background.per_omega) * omega;
+    for (int k = 0; k < Own; ++k) g[k] = g[k] * factor;
+    g[Own] = model * ((background.per_omega * background.to_slope) * omega);
+    r = LaneComplex{model.re * factor - data.re, model.im * factor - data.im};
+  }
+}
 
 // L = 1/(1 + 2i QL x) for a block, x = f/FL - 1.
 [[gnu::always_inline]] inline LaneComplex Lorentzian(const Lanes& x, double ql) {
@@ -26,12 +61,14 @@ using TransmissionVector = Eigen::Matrix<double, kTransmissionParameters, 1>;
 // S21 = a e^{i alpha} e^{-2 pi i (f - f_mid) tau} [1 - (QL/|Qc^|) e^{i phi} L],
 // L = 1/(1 + 2i QL (f/FL - 1)), at p: a block's residuals and derivatives by
 // the scaled parameters, in the frame of the turned data.
+template <int M>
 class NotchBlocks {
  public:
-  static constexpr int kParameters = kNotchParameters;
+  static constexpr int kParameters = M;
 
-  NotchBlocks(const NotchVector& p, const NotchVector& scale)
-      : a_(p(kA)),
+  NotchBlocks(const Vector<M>& p, const Vector<M>& scale, double span)
+      : background_(BackgroundOf<kNotchParameters>(p, scale, span)),
+        a_(p(kA)),
         ql_(p(kQl)),
         inverse_fr_(1.0 / p(kFr)),
         coupling_re_(ql_ / p(kQcAbs) * std::cos(p(kPhi))),
@@ -53,7 +90,6 @@ class NotchBlocks {
                          coupling_re_ * lorentz.im + coupling_im_ * lorentz.re};
     const LaneComplex i_cl2 = TimesI(cl * lorentz);
     const LaneComplex resonator{1.0 - cl.re, -cl.im};
-    r = LaneComplex{a_ * resonator.re - data.re, a_ * resonator.im - data.im};
     const LaneComplex i_resonator = TimesI(resonator);
     g[kA] = resonator * to_a_;
     g[kAlpha] = i_resonator * to_alpha_;
@@ -63,9 +99,11 @@ class NotchBlocks {
     g[kQl] = i_cl2 * (to_ql_lorentz_ * x) - cl * to_ql_coupling_;
     g[kQcAbs] = cl * to_qc_;
     g[kPhi] = TimesI(cl) * to_phi_;
+    WithBackground<kNotchParameters>(background_, omega, data, resonator * a_, g, r);
   }
 
  private:
+  BackgroundFactor background_;
   double a_, ql_, inverse_fr_, coupling_re_, coupling_im_;
   double to_a_, to_alpha_, to_tau_, to_fr_, to_ql_lorentz_, to_ql_coupling_, to_qc_, to_phi_;
 };
@@ -143,12 +181,14 @@ class NotchPairBlocks {
 };
 
 // S21 = g e^{i alpha} e^{-2 pi i (f - f_mid) tau} L, with g the peak.
+template <int M>
 class TransmissionBlocks {
  public:
-  static constexpr int kParameters = kTransmissionParameters;
+  static constexpr int kParameters = M;
 
-  TransmissionBlocks(const TransmissionVector& p, const TransmissionVector& scale)
-      : peak_(p(kPeak)),
+  TransmissionBlocks(const Vector<M>& p, const Vector<M>& scale, double span)
+      : background_(BackgroundOf<kTransmissionParameters>(p, scale, span)),
+        peak_(p(kPeak)),
         ql_(p(kTQl)),
         inverse_fr_(1.0 / p(kTFr)),
         to_peak_(scale(kPeak)),
@@ -162,55 +202,83 @@ class TransmissionBlocks {
     const Lanes x = f * inverse_fr_ - 1.0;
     const LaneComplex lorentz = Lorentzian(x, ql_);
     const LaneComplex i_lorentz2 = TimesI(lorentz * lorentz);
-    r = LaneComplex{peak_ * lorentz.re - data.re, peak_ * lorentz.im - data.im};
     const LaneComplex i_lorentz = TimesI(lorentz);
     g[kPeak] = lorentz * to_peak_;
     g[kPeakPhase] = i_lorentz * to_phase_;
     g[kTTau] = i_lorentz * (omega * to_tau_);
     g[kTFr] = i_lorentz2 * (to_fr_ * f);
     g[kTQl] = i_lorentz2 * (to_ql_ * x);
+    WithBackground<kTransmissionParameters>(background_, omega, data, lorentz * peak_, g, r);
   }
 
  private:
+  BackgroundFactor background_;
   double peak_, ql_, inverse_fr_;
   double to_peak_, to_phase_, to_tau_, to_fr_, to_ql_;
 };
 
-NormalEquations<kNotchParameters> NotchPass(TurnedSweep& sweep, const NotchVector& p,
-                                            const NotchVector& scale) {
-  return SweepPass(NotchBlocks(p, scale), sweep, sweep.TurnTo(p(kAlpha), p(kTau)));
+template <int M>
+NormalEquations<M> NotchPass(TurnedSweep& sweep, const Vector<M>& p, const Vector<M>& scale,
+                             double span) {
+  return SweepPass(NotchBlocks<M>(p, scale, span), sweep, sweep.TurnTo(p(kAlpha), p(kTau)));
 }
 
+// The pair is fitted without a background term: its band is a few
+// linewidths of both, where the line's slope is not yet seen.
 NormalEquations<kNotchPairParameters> NotchPairPass(TurnedSweep& sweep, const NotchPairVector& p,
-                                                    const NotchPairVector& scale) {
+                                                    const NotchPairVector& scale, double /*span*/) {
   return SweepPass(NotchPairBlocks(p, scale), sweep, sweep.TurnTo(p(kPairAlpha), p(kPairTau)));
 }
 
-NormalEquations<kTransmissionParameters> TransmissionPass(TurnedSweep& sweep,
-                                                          const TransmissionVector& p,
-                                                          const TransmissionVector& scale) {
-  return SweepPass(TransmissionBlocks(p, scale), sweep, sweep.TurnTo(p(kPeakPhase), p(kTTau)));
+template <int M>
+NormalEquations<M> TransmissionPass(TurnedSweep& sweep, const Vector<M>& p, const Vector<M>& scale,
+                                    double span) {
+  return SweepPass(TransmissionBlocks<M>(p, scale, span), sweep,
+                   sweep.TurnTo(p(kPeakPhase), p(kTTau)));
+}
+
+// Holds parameter `held` where the pass put it: its row and column of J'J
+// become those of a parameter the residuals do not see, so no step moves it.
+template <int M>
+void Hold(NormalEquations<M>& equations, int held) {
+  equations.normal.row(held).setZero();
+  equations.normal.col(held).setZero();
+  equations.normal(held, held) = 1.0;
+  equations.gradient(held) = 0.0;
 }
 
 template <int M, typename Pass>
 std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::VectorXd& p0,
-                                       const Eigen::VectorXd& scale, S21Start from,
+                                       const Eigen::VectorXd& scale, S21Start from, int tau,
                                        const Pass& pass) {
-  using Vector = Eigen::Matrix<double, M, 1>;
-  const Vector start = p0;
-  const Vector s = scale;
+  const Vector<M> start = p0;
+  const Vector<M> s = scale;
   const auto residuals = static_cast<int>(2 * points.f.size());
+  const int free = points.fixed_delay ? M - 1 : M;
   // The environment's phase alpha + omega tau, omega = -2 pi (f - f_mid),
   // turned off the data.
   TurnedSweep sweep(points.f, points.s21, -2.0 * kPi, points.f_mid, points.lanes);
   const auto fit = MinimiseByPasses<M>(
-      [&](const Vector& q) { return pass(sweep, Vector(start + s.cwiseProduct(q)), s); },
-      Vector::Zero(), residuals, kMaxIterations, from == S21Start::kNearMinimum ? 1e-6 : 1e-3);
-  if (!fit) return std::nullopt;
+      [&](const Vector<M>& q) {
+        NormalEquations<M> equations =
+            pass(sweep, Vector<M>(start + s.cwiseProduct(q)), s, points.span);
+        if (points.fixed_delay) Hold(equations, tau);
+        return equations;
+      },
+      Vector<M>::Zero(), residuals, kMaxIterations, from == S21Start::kNearMinimum ? 1e-6 : 1e-3);
+  if (!fit || residuals <= free) return std::nullopt;
   S21ModelFit result;
   result.p = start + s.cwiseProduct(fit->q);
-  result.covariance = s.asDiagonal() * fit->covariance * s.asDiagonal();
-  result.residual = std::sqrt(fit->cost / static_cast<double>(residuals - M));
+  // The covariance scaled by the cost per degree of freedom of the
+  // parameters fitted; a held one has none.
+  Eigen::Matrix<double, M, M> covariance =
+      fit->covariance * (static_cast<double>(residuals - M) / (residuals - free));
+  if (points.fixed_delay) {
+    covariance.row(tau).setZero();
+    covariance.col(tau).setZero();
+  }
+  result.covariance = s.asDiagonal() * covariance * s.asDiagonal();
+  result.residual = std::sqrt(fit->cost / static_cast<double>(residuals - free));
   result.iterations = fit->iterations;
   if (!result.p.allFinite() || !result.covariance.allFinite()) return std::nullopt;
   return result;
@@ -220,17 +288,23 @@ std::optional<S21ModelFit> FitByPasses(const S21Points& points, const Eigen::Vec
 
 std::optional<S21ModelFit> FitNotchModel(const S21Points& points, const Eigen::VectorXd& p0,
                                          const Eigen::VectorXd& scale, S21Start start) {
-  return FitByPasses<kNotchParameters>(points, p0, scale, start, NotchPass);
+  constexpr int kOwn = kNotchParameters;
+  if (p0.size() == kOwn) return FitByPasses<kOwn>(points, p0, scale, start, kTau, NotchPass<kOwn>);
+  return FitByPasses<kOwn + 1>(points, p0, scale, start, kTau, NotchPass<kOwn + 1>);
 }
 
 std::optional<S21ModelFit> FitNotchPairModel(const S21Points& points, const Eigen::VectorXd& p0,
                                              const Eigen::VectorXd& scale, S21Start start) {
-  return FitByPasses<kNotchPairParameters>(points, p0, scale, start, NotchPairPass);
+  return FitByPasses<kNotchPairParameters>(points, p0, scale, start, kPairTau, NotchPairPass);
 }
 
 std::optional<S21ModelFit> FitTransmissionModel(const S21Points& points, const Eigen::VectorXd& p0,
                                                 const Eigen::VectorXd& scale, S21Start start) {
-  return FitByPasses<kTransmissionParameters>(points, p0, scale, start, TransmissionPass);
+  constexpr int kOwn = kTransmissionParameters;
+  if (p0.size() == kOwn) {
+    return FitByPasses<kOwn>(points, p0, scale, start, kTTau, TransmissionPass<kOwn>);
+  }
+  return FitByPasses<kOwn + 1>(points, p0, scale, start, kTTau, TransmissionPass<kOwn + 1>);
 }
 
 }  // namespace velor

@@ -32,6 +32,12 @@ enum NotchPairParameter {
   kNotchPairParameters
 };
 
+// With the background, one parameter more after a kind's own: the relative
+// slope b of the amplitude across the sweep, the environment's factor
+// 1 + b (f - f_mid) / span.
+inline constexpr int kNotchSlope = kNotchParameters;
+inline constexpr int kTransmissionSlope = kTransmissionParameters;
+
 // The least-squares fit of a kind's whole model to the sweep: residuals re
 // and im of model - data per point.
 struct S21ModelFit {
@@ -47,13 +53,16 @@ struct S21Points {
   std::span<const std::complex<double>> s21;
   double f_mid = 0.0;
   LaneWidth lanes = LaneWidth::kWidest;  // the same bits either way
+  double span = 1.0;                     // the background's slope is per this width
+  bool fixed_delay = false;              // tau stays at its start: a delay known beforehand
 };
 
 // How close a model fit starts to its minimum: a rough start takes damped
 // steps, a start near the minimum (a fit of every k-th point) Gauss-Newton's.
 enum class S21Start { kRough, kNearMinimum };
 
-// Fit from p0, the parameters scaled by `scale` to order one. Each trial
+// Fit from p0, the parameters scaled by `scale` to order one; a p0 with the
+// slope after the kind's own parameters fits the background too. Each trial
 // point costs one pass over the sweep, which sums the normal equations with
 // the model's derivatives taken analytically and the environment's phase
 // turned off the data (it cancels from J'J). Nothing when the fit leaves

@@ -6,11 +6,12 @@
 
 namespace velor {
 
-S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep) {
+S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep,
+                          const FitOptions& options) {
   S21Record record;
   record.kind = kind;
   record.points = static_cast<int>(sweep.f.size());
-  auto fitted = FitS21(kind, sweep.f, sweep.s21);
+  auto fitted = FitS21(kind, sweep.f, sweep.s21, options);
   if (!fitted) {
     record.fit_failure = fitted.refusal().reason;
     return record;

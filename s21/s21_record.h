@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fit_options.h"
 #include "analysis/resonance_kind.h"
 #include "s21/s21_fit_result.h"
 
@@ -55,8 +56,10 @@ struct S21SweepSpans {
 
 // Fits the sweep as the kind asks and gives the verdict on the fit. A
 // transmission resonator's couplings come from S11 and S22 when both are
-// given, otherwise they are taken as equal.
-S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep);
+// given, otherwise they are taken as equal. Of the options, the background
+// and a known delay apply.
+S21Record AnalyseS21Sweep(ResonanceKind kind, const S21SweepSpans& sweep,
+                          const FitOptions& options = {});
 
 // How a transmission fit read its couplings, for the report and the results
 // files: "S11 and S22" or "equal".

@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "analysis/residual_structure.h"
 #include "analysis/verdict.h"
+#include "s21/s21_fit.h"
 #include "text/c_number_text.h"
 
 namespace velor {
-namespace {}  // namespace
 
 std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f,
                                     std::span<const ComplexD> s21) {
@@ -34,13 +35,19 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
   }
 
   const double noise = NoiseLevel(f, s21);
-  if (fit.residual > kResidualFloor * fit.amplitude.value &&
-      fit.residual > kResidualToNoiseLimit * noise) {
-    warn("THE RESIDUALS (" + text::GeneralText(fit.residual, 4) + ") ARE " +
-         text::GeneralText(fit.residual / noise, 4) + " TIMES THE NOISE (" +
+  const ResidualStructure structure = ExamineResiduals(
+      f, s21, [&fit](double x) { return FittedS21(fit, x); }, noise, fl, ql);
+  // A few isolated outliers do not make a model that does not fit.
+  const double residual = structure.outliers > 0 ? structure.trimmed_residual : fit.residual;
+  if (residual > kResidualFloor * fit.amplitude.value && residual > kResidualToNoiseLimit * noise) {
+    warn("THE RESIDUALS (" + text::GeneralText(residual, 4) + ") ARE " +
+         text::GeneralText(residual / noise, 4) + " TIMES THE NOISE (" +
          text::GeneralText(noise, 4) +
          "): THE MODEL DOES NOT FIT (A BACKGROUND THAT IS NOT FLAT, A SECOND RESONANCE, A "
          "RESONANCE THAT MOVED DURING THE SWEEP?)");
+  } else if (structure.pattern != ResidualPattern::kNone) {
+    warn(ResidualPatternWarning(structure,
+                                std::isfinite(fit.background_slope.value) ? "" : "--background"));
   }
 
   const double qi = fit.internal_q.value;

@@ -14,6 +14,8 @@ resonator's kind has not) is None, as it is null in a JSON results file.
 
 import os as _os
 
+import math as _math
+
 import numpy as _np
 
 from . import _arguments as _check
@@ -244,6 +246,15 @@ def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, 
     return options
 
 
+def _surroundings(options, background, delay):
+    """The background and a known delay, onto the options."""
+    options.background = _check.flag("background", background)
+    if delay is not None:
+        options.delay = _check.real("delay", delay, "a delay in the reciprocal of freq's unit")
+        if not _math.isfinite(options.delay):
+            raise ValueError(f"delay must be a finite number, not {options.delay}")
+
+
 def _port_arrays(freq, values, two_port, full_values=None):
     """[(f, values, full values), ...] for each port, from 1-D arrays or (n, 2)
     columns, checked for type and shape."""
@@ -323,7 +334,7 @@ def _s21_ports(resonance, freq, values, two_port, full_values, s11, s22):
 def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="reflection",
             frequency_unit="HZ", file="", fit_band=0.0, line_loss=False, line_length=False,
             refine=False, statistical_uncertainty=False, verdict=False, full_values=None,
-            s11=None, s22=None):
+            s11=None, s22=None, background=False, delay=None):
     """Analyses one resonator and returns a Results object.
 
     resonance: "reflection" (the classic fit, the default), "transmission" or
@@ -350,6 +361,11 @@ def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="refl
     use for is refused: kind="s11" or "zin", rc, two_port=True, the reading
     options, s11=/s22= for a notch.
 
+    background=True fits the sweep's background with the resonance (a slope
+    of |S21| across the sweep; a reflection's line length); delay= holds a
+    cable delay known from a calibration, in the reciprocal of freq's unit
+    (seconds for Hz), for every kind.
+
     A field with no value is None: the results of a fit that failed (its
     fit_failure says why), a reading not asked for.
     A wrong type (an array of objects or strings, rc="x", resonance=3) is a
@@ -363,6 +379,7 @@ def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="refl
     frequency_unit = _check.text("frequency_unit", frequency_unit)
     file = _check.label("file", file)
     options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict)
+    _surroundings(options, background, delay)
     if resonance == "reflection":
         if s11 is not None or s22 is not None:
             raise ValueError("s11 and s22 are a transmission resonator's reflections; give a "

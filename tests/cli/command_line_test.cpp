@@ -249,6 +249,24 @@ TEST(CommandLine, ReadingsBeyondTheClassicFit) {
   }
 }
 
+TEST(CommandLine, BackgroundAndKnownDelayForEveryKind) {
+  for (const std::string_view kind : {"reflection", "notch", "transmission"}) {
+    SCOPED_TRACE(kind);
+    const ParsedCommandLine line =
+        Parse({"--resonance", kind, "--background", "--delay", "-4.5e-8", "a"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_TRUE(line.line.fit_options.background);
+    EXPECT_EQ(line.line.fit_options.delay, -4.5e-8);
+  }
+  EXPECT_FALSE(Parse({"a"}).line.fit_options.KnownDelay());
+  for (const std::string_view delay : {"x", "inf", "nan", "1e-9s"}) {
+    SCOPED_TRACE(delay);
+    EXPECT_EQ(Parse({"--delay", delay, "a"}).error,
+              "invalid value '" + std::string(delay) +
+                  "' for --delay (a finite number: the delay in seconds)");
+  }
+}
+
 TEST(CommandLine, PathsMustBeReachable) {
   namespace fs = std::filesystem;
   const fs::path dir =
