@@ -19,6 +19,10 @@ struct FitOptions {
   // The verdict on the results (verdict.h) as warnings after the classic
   // ones; always given with any reading above.
   bool verdict = false;
+  // The verdict's warnings in the results records (results files, the
+  // library, Python) also when the text window and the report carry none:
+  // programs get them unless they ask not to.
+  bool verdict_in_records = true;
 
   // Any reading beyond the classic fit (the verdict alone is none).
   bool Any() const {

@@ -192,7 +192,8 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("line_length", &velor::FitOptions::line_length)
       .def_readwrite("refine", &velor::FitOptions::refine)
       .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty)
-      .def_readwrite("verdict", &velor::FitOptions::verdict);
+      .def_readwrite("verdict", &velor::FitOptions::verdict)
+      .def_readwrite("verdict_in_records", &velor::FitOptions::verdict_in_records);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("resonance"), py::arg("rc"), py::arg("unit"),
         py::arg("file"), py::arg("options"));
   m.def("read", &Read, py::arg("path"), py::arg("input_type"), py::arg("rc"));

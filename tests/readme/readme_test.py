@@ -70,7 +70,10 @@ def scratch_folder(root, source, build):
 
 def main():
     readme, build, python = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve(), sys.argv[3]
+    # The project's root: the page's folder, or the one above a page in docs/.
     source = readme.resolve().parent
+    if not (source / "examples").is_dir():
+        source = source.parent
     found = list(blocks(readme.read_text(encoding="utf-8")))
     if not found:
         print("readme_test: no runnable block in", readme)
