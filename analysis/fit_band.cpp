@@ -8,6 +8,7 @@
 
 #include "analysis/circle_model.h"
 #include "analysis/data_preparation.h"
+#include "analysis/delay_search.h"
 #include "analysis/fractional_fit.h"
 #include "text/line_sink.h"
 
@@ -74,10 +75,15 @@ FitBand NarrowToFitBand(AnalysisContext& ctx, double bandwidths) {
   AnalysisContext silent{1, ctx.settings, ctx.data, results, work, dropped, dropped};
 
   const Sweep sweep = SaveSweep(results, work);
+  FitBand result;
+  if (!sweep.f.empty()) {
+    // Half a turn either side of the median phase step between neighbours.
+    const double f_mid = 0.5 * (sweep.f.front() + sweep.f.back());
+    result.line_delay = EstimateDelay(sweep.f, sweep.full, f_mid, 0.5, 0.0).value_or(0.0);
+  }
   std::vector<int> band(sweep.f.size());
   std::iota(band.begin(), band.end(), 0);
   double band_start = work.F0;
-  FitBand result;
   result.points = static_cast<int>(band.size());
 
   LoadPoints(sweep, band, band_start, results, work);

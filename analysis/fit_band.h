@@ -13,6 +13,10 @@ struct FitBand {
   bool narrowed = false;  // false: the whole sweep is used
   int points = 0;
   int passes = 0;
+  // The delay of a line in front of the resonator, in turns per unit of
+  // frequency, as the whole sweep shows it (0 when it cannot be told): the
+  // band alone holds too little of the line's turning to tell it.
+  double line_delay = 0.0;
 };
 
 // After PreparePort: fits the port's whole sweep without writing anything,

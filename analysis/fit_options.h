@@ -33,6 +33,10 @@ struct FitOptions {
   double delay = std::numeric_limits<double>::quiet_NaN();
 
   bool KnownDelay() const { return std::isfinite(delay); }
+  // The verdict's warnings in the results records (results files, the
+  // library, Python) also when the text window and the report carry none:
+  // programs get them unless they ask not to.
+  bool verdict_in_records = true;
 
   // Any reading beyond the classic fit (the verdict alone is none).
   bool Any() const {

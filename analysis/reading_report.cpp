@@ -14,10 +14,12 @@ using text::Format;
 
 struct ReadingFormats {
   Format reading = Format::Parse("(/' READING USED: ',A)");
+  Format classic_bounds =
+      Format::Parse("(/' THE ERROR BOUNDS (+-) ABOVE ARE THOSE OF THE CLASSIC FIT')");
   Format band = Format::Parse("(/' FIT BAND: FL +-',F7.2,' LOADED BANDWIDTHS,',I6,' POINTS')");
   Format refine_failed = Format::Parse("(/' THE REFINED FIT FAILED: THE CLASSIC CIRCLE IS READ')");
   Format line_loss = Format::Parse("(/' LINE LOSS =',F9.3,' DB, COUPLING READ AS LOSSLESS')");
-  Format phase_slope = Format::Parse("(/' LINE PHASE SLOPE =',ES13.5,' DEG PER ',A3)");
+  Format phase_slope = Format::Parse("(/' LINE PHASE SLOPE =',ES13.5,' DEG PER ',A)");
   Format sigma = Format::Parse(
       "(/' STATISTICAL UNCERTAINTIES (1 SIGMA):'//' QL +-',F11.1/' Q0 +-',F11.1/"
       "'  K +-',F11.6/' FL +-',ES15.8,'  ',A3)");
@@ -30,6 +32,13 @@ const ReadingFormats& Formats() {
 
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+// The frequency unit the phase slope is per: the file's, and when the file
+// named none, said so rather than left blank.
+std::string SlopeUnit(const FixedText<3>& FUNIT) {
+  const std::string unit(FUNIT.trimmed());
+  return unit.empty() ? "UNIT OF THE FILE'S FREQUENCIES" : unit;
+}
+
 }  // namespace
 
 void WriteReadingBlock(text::LineSink& out, const AnalysisResults& results, std::int32_t iport,
@@ -37,13 +46,15 @@ void WriteReadingBlock(text::LineSink& out, const AnalysisResults& results, std:
   const PortReading& r = results.reading[iport];
   const ReadingFormats& f = Formats();
   text::WriteFormatted(out, f.reading, {std::string_view(r.description)});
+  text::WriteFormatted(out, f.classic_bounds, std::span<const text::Value>());
   if (r.band) {
     text::WriteFormatted(out, f.band, {r.band_width, std::int32_t{r.band_points}});
   }
   if (r.refine_failed) text::WriteFormatted(out, f.refine_failed, std::span<const text::Value>());
   if (r.line_loss) text::WriteFormatted(out, f.line_loss, {r.line_loss_db});
   if (r.line_length) {
-    text::WriteFormatted(out, f.phase_slope, {Degrees(r.phase_slope), FUNIT.view()});
+    const std::string unit = SlopeUnit(FUNIT);
+    text::WriteFormatted(out, f.phase_slope, {Degrees(r.phase_slope), std::string_view(unit)});
   }
   if (r.statistical) {
     text::WriteFormatted(out, f.sigma,
@@ -77,7 +88,7 @@ void WriteReadingLines(text::LineSink& window, const AnalysisResults& results, s
                         {std::string_view("LINE LOSS DB= "), static_cast<float>(r.line_loss_db)});
   }
   if (r.line_length) {
-    const std::string label = "LINE PHASE SLOPE DEG PER " + std::string(FUNIT.trimmed()) + "= ";
+    const std::string label = "LINE PHASE SLOPE DEG PER " + SlopeUnit(FUNIT) + "= ";
     text::WriteFreeForm(window,
                         {std::string_view(label), static_cast<float>(Degrees(r.phase_slope))});
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/refined_fit.h"
+#include "analysis/verdict.h"
 
 namespace velor {
 namespace {
@@ -134,8 +135,17 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     results.KS[iport] = static_cast<float>(reading.KS);
     results.Q0[iport] = static_cast<float>(reading.Q0);
   }
-  if (fit && options.statistical_uncertainty) {
-    const ReadingSigmas s = SigmasOf(read.model, fit->covariance, fit->parameters, read.choice);
+  // Every reading carries its own standard uncertainties: the refined fit's
+  // from its covariance, a classic circle's (a fit band, the line's loss)
+  // from the covariance its points give at the noise they show.
+  const auto n = static_cast<std::size_t>(results.N);
+  const std::span<const double> f(work.F.data() + 1, n);
+  const std::span<const std::complex<double>> w(work.full_values.data() + 1, n);
+  const std::optional<Eigen::Matrix<double, 7, 7>> covariance =
+      fit ? std::optional(fit->covariance)
+          : ModelCovariance(f, w, read.model, false, NoiseLevel(f, w));
+  if (covariance) {
+    const ReadingSigmas s = SigmasOf(read.model, *covariance, read.parameters, read.choice);
     reading.statistical = true;
     reading.sigma_FL = s.FL;
     reading.sigma_QL = s.QL;

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_context.h"
 #include "analysis/analysis_work.h"
+#include "analysis/band_line_check.h"
 #include "analysis/data_preparation.h"
 #include "analysis/fit_band.h"
 #include "analysis/fractional_fit.h"
@@ -51,11 +52,37 @@ void AddVerdict(const AnalysisContext& ctx, const ReadModel& read,
   for (PortWarning& w : Verdict(input)) warnings.push_back(std::move(w));
 }
 
+// A fit band read without the line's phase slope: whether the slope moves
+// the results.
+void AddBandLineCheck(const AnalysisContext& ctx, const ReadModel& read, const FitBand& band,
+                      std::vector<PortWarning>& warnings) {
+  const auto n = static_cast<std::size_t>(ctx.results.N);
+  const PortReading& r = ctx.results.reading[static_cast<std::size_t>(ctx.work.iport)];
+  const ReadingValues values{r.FL, r.QL, r.K, r.KS, r.Q0};
+  const auto finding =
+      BandLineFinding(std::span<const double>(ctx.work.F.data() + 1, n),
+                      std::span<const std::complex<double>>(ctx.work.full_values.data() + 1, n),
+                      band.line_delay, read, values);
+  if (finding) warnings.push_back(VerdictWarning(r.description, *finding));
+}
+
+// The verdict's warnings for the results record only: the text window, the
+// report and the plot stay as they are.
+void AddRecordVerdict(const AnalysisContext& ctx, const ReadModel& read,
+                      std::vector<PortWarning>& warnings) {
+  std::vector<PortWarning> verdict;
+  AddVerdict(ctx, read, verdict);
+  for (PortWarning& w : verdict) {
+    warnings.push_back({w.kind, std::move(w.text), {}, {}, {}});
+  }
+}
+
 // Preparation, fit and parameters of port ctx.work.iport, with its report
 // blocks and its warnings' lines. Returns false when the port could not be
-// fitted; otherwise `warnings` holds the port's warnings.
+// fitted; otherwise `warnings` holds the port's warnings. `recorded`: a
+// results record is made of the port.
 bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Platform& platform,
-                 std::vector<PortWarning>& warnings) {
+                 bool recorded, std::vector<PortWarning>& warnings) {
   AnalysisWork& work = ctx.work;
   AnalysisResults& results = ctx.results;
   results.fit_failed = false;
@@ -81,7 +108,12 @@ bool AnalysePort(AnalysisContext& ctx, const FitOptions& options, platform::Plat
   const ReadModel read = beyond_classic ? ApplyReadings(ctx, options, band) : ClassicModel(ctx);
   work.read_model = read.model;
   warnings = PortWarnings(results, work.iport, ctx.settings);
-  if (beyond_classic || options.verdict) AddVerdict(ctx, read, warnings);
+  if (beyond_classic || options.verdict) {
+    AddVerdict(ctx, read, warnings);
+    if (options.fit_band > 0.0) AddBandLineCheck(ctx, read, band, warnings);
+  } else if (recorded && options.verdict_in_records) {
+    AddRecordVerdict(ctx, read, warnings);
+  }
   if (ctx.OUTPUTLEVEL >= 2) {
     report::WritePortResults(ctx.report, results, work.iport, ctx.data.FUNIT, warnings);
     if (beyond_classic) report::WriteReadingBlock(ctx.report, results, work.iport, ctx.data.FUNIT);
@@ -108,7 +140,9 @@ void VELOR(int OUTPUTLEVEL, RunSettings& settings, const MeasurementData& data,
   bool all_fitted = true;
   for (work.iport = 1; work.iport <= work.NPORT; ++work.iport) {
     std::vector<PortWarning> warnings;
-    if (!AnalysePort(ctx, options, platform, warnings)) all_fitted = false;
+    if (!AnalysePort(ctx, options, platform, records.observer != nullptr, warnings)) {
+      all_fitted = false;
+    }
     // The plot numbers are those the report header announced, fitted or not.
     platform.OpenChildWindow(settings.NPLOT);
     plotter.PlotPort(work.iport);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 
+#include "analysis/coupling_findings.h"
 #include "analysis/refined_fit.h"
 #include "analysis/residual_structure.h"
 #include "text/c_number_text.h"
@@ -13,11 +14,6 @@ namespace velor {
 namespace {
 
 using Cx = std::complex<double>;
-
-PortWarning VerdictWarning(const std::string& reading, const std::string& what) {
-  const std::string text = "WARNING (" + reading + "): " + what;
-  return {PortWarningKind::kVerdict, text, {"", " " + text}, {}, " " + text};
-}
 
 double RmsResidual(const VerdictInput& in) {
   double sum = 0.0;
@@ -29,6 +25,11 @@ double RmsResidual(const VerdictInput& in) {
 }
 
 }  // namespace
+
+PortWarning VerdictWarning(const std::string& reading, const std::string& what) {
+  const std::string text = "WARNING (" + reading + "): " + what;
+  return {PortWarningKind::kVerdict, text, {"", " " + text}, {}, " " + text};
+}
 
 double NoiseLevel(std::span<const double> f, std::span<const std::complex<double>> w) {
   std::vector<double> squares;
@@ -63,10 +64,11 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
   const double half_width = std::abs(FL / (2.0 * QL));
 
   if (FL < in.sweep_low || FL > in.sweep_high) {
+    const double ends[] = {FL, in.sweep_low, in.sweep_high};
+    const std::vector<std::string> t = text::DistinctGeneralTexts(ends, 4);
     warnings.push_back(VerdictWarning(
-        in.reading, "THE RESONANCE (FL = " + text::GeneralText(FL, 4) +
-                        ") LIES OUTSIDE THE SWEEP (" + text::GeneralText(in.sweep_low, 4) + " TO " +
-                        text::GeneralText(in.sweep_high, 4) +
+        in.reading, "THE RESONANCE (FL = " + t[0] + ") LIES OUTSIDE THE SWEEP (" + t[1] + " TO " +
+                        t[2] +
                         "): RESULTS NOT RELIABLE. MEASURE A WIDER SWEEP ABOUT THE RESONANCE"));
   } else if (in.read.parameters == 6 && in.reading.find("REFINED") == std::string::npos &&
              (FL - in.sweep_low < half_width || in.sweep_high - FL < half_width)) {
@@ -130,26 +132,31 @@ std::vector<PortWarning> Verdict(const VerdictInput& in) {
       const double rQL = s.QL / QL;
       const double rQ0 = s.Q0 / std::abs(values.Q0);
       if (rQL > kLargestRelativeSigma || rQ0 > kLargestRelativeSigma) {
-        warnings.push_back(VerdictWarning(
-            in.reading, "THE Q CIRCLE (DIAMETER " +
-                            text::GeneralText(std::abs(in.read.model.B), 4) +
-                            ") IS SMALL FOR THE NOISE (" + text::GeneralText(noise, 4) +
-                            "): QL UNCERTAIN BY " + text::GeneralText(100.0 * rQL, 4) +
-                            " %, Q0 BY " + text::GeneralText(100.0 * rQ0, 4) +
-                            " %. AVERAGE MORE SWEEPS, OR MEASURE MORE POINTS ACROSS THE "
-                            "RESONANCE"));
+        warnings.push_back(
+            VerdictWarning(in.reading, UncertainQFinding(in.read, values.K, noise, rQL, rQ0)));
       }
     }
+  }
+  if (const auto hint = UncalibratedLineHint(in.read)) {
+    warnings.push_back(VerdictWarning(in.reading, *hint));
   }
   return warnings;
 }
 
 void NameClassicScatterWarning(std::vector<PortWarning>& warnings) {
+  constexpr std::string_view kAboveOne = "WARNING: ABS(S11)";
   for (PortWarning& w : warnings) {
-    if (w.kind != PortWarningKind::kDataScatter) continue;
-    w.text = "CLASSIC FIT " + w.text;
-    for (std::string& line : w.report_lines) {
-      if (line == " RESULTS ARE NOT RELIABLE") line = " CLASSIC FIT RESULTS ARE NOT RELIABLE";
+    if (w.kind == PortWarningKind::kDataScatter) {
+      w.text = "CLASSIC FIT " + w.text;
+      for (std::string& line : w.report_lines) {
+        if (line == " RESULTS ARE NOT RELIABLE") line = " CLASSIC FIT RESULTS ARE NOT RELIABLE";
+      }
+    } else if (w.kind == PortWarningKind::kReflectionAboveOne) {
+      // "WARNING: ABS(S11) = ..." becomes "WARNING (CLASSIC FIT): ABS(S11) = ...".
+      for (std::string* line :
+           {&w.text, w.report_lines.empty() ? nullptr : &w.report_lines.back()}) {
+        if (line != nullptr && line->starts_with(kAboveOne)) line->insert(7, " (CLASSIC FIT)");
+      }
     }
   }
 }

@@ -41,8 +41,11 @@ double NoiseLevel(std::span<const double> f, std::span<const std::complex<double
 // try; none for a sound result.
 std::vector<PortWarning> Verdict(const VerdictInput& input);
 
-// The classic data-scatter warning, when a reading other than the classic
-// fit gave the results: it speaks of the classic fit.
+// A finding of the verdict as a warning naming the reading.
+PortWarning VerdictWarning(const std::string& reading, const std::string& what);
+
+// The classic data-scatter and |S11| warnings, when a refined reading gave
+// the results: they speak of the classic fit, and now say so.
 void NameClassicScatterWarning(std::vector<PortWarning>& warnings);
 
 }  // namespace velor

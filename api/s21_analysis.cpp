@@ -36,6 +36,7 @@ void CheckOptions(const FitOptions& options, ResonanceKind kind) {
       {"refine", options.refine},
       {"statistical_uncertainty", options.statistical_uncertainty},
       {"verdict", options.verdict},
+      {"verdict_in_records", !options.verdict_in_records},
   };
   for (const auto& [name, on] : chosen) {
     if (on) {

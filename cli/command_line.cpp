@@ -195,8 +195,8 @@ void GatherActions(OptionValues& values) {
 // The options of the reflection fit, which the transmission and notch fits
 // have no use for.
 constexpr std::string_view kReflectionOnlyOptions[] = {
-    "--input-type", "--rc",          "--one-port", "--two-port", "--fit-band",
-    "--line-loss",  "--line-length", "--refine",   "--verdict",  "--uncertainty"};
+    "--input-type",  "--rc",     "--one-port", "--two-port",   "--fit-band",   "--line-loss",
+    "--line-length", "--refine", "--verdict",  "--no-verdict", "--uncertainty"};
 
 // An option given that the resonator kind chosen would pass over.
 Outcome<void> CheckKindOptions(const CLI::App& app, const ResonatorChoice& resonator) {

@@ -283,11 +283,18 @@ void DeclareReadings(CLI::App& app, FitOptions& fit) {
            "refine the fit on the resonance model itself,\n"
            "which removes the bias of noise"},
           [&fit] { fit.refine = true; });
+  CLI::Option* verdict = AddFlag(app,
+                                 {kReadings, "--verdict", "",
+                                  "check the classic fit against its residuals and the\n"
+                                  "sweep (always done with a reading above, and for\n"
+                                  "the results file)"},
+                                 [&fit] { fit.verdict = true; });
   AddFlag(app,
-          {kReadings, "--verdict", "",
-           "check the classic fit against its residuals and the\n"
-           "sweep (always done with a reading above)"},
-          [&fit] { fit.verdict = true; });
+          {kReadings, "--no-verdict", "",
+           "leave the classic fit's verdict out of the results\n"
+           "file too"},
+          [&fit] { fit.verdict_in_records = false; })
+      ->excludes(verdict);
   AddChoice(app,
             {kReadings, "--uncertainty", "KIND",
              "classic (the default: the error bounds only) or\n"

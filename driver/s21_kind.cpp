@@ -118,8 +118,10 @@ class S21Kind final : public ResonatorKind {
       lines = S21ReportLines(*record.fit, path, sweep.frequency_unit, sweep.reading_note);
       text_lines = lines;
       for (const std::string& warning : record.warnings) {
-        lines.push_back(warning);
-        for (std::string& part : S21WarningLines(warning)) text_lines.push_back(std::move(part));
+        // A line of the block starts with a blank; the record's text does not.
+        const std::string line = " " + warning;
+        lines.push_back(line);
+        for (std::string& part : S21WarningLines(line)) text_lines.push_back(std::move(part));
       }
     }
     for (const std::string& text : text_lines) run.platform.WriteTextLine(text);

@@ -193,6 +193,7 @@ PYBIND11_MODULE(_velor, m) {
       .def_readwrite("refine", &velor::FitOptions::refine)
       .def_readwrite("statistical_uncertainty", &velor::FitOptions::statistical_uncertainty)
       .def_readwrite("verdict", &velor::FitOptions::verdict)
+      .def_readwrite("verdict_in_records", &velor::FitOptions::verdict_in_records)
       .def_readwrite("background", &velor::FitOptions::background)
       .def_readwrite("delay", &velor::FitOptions::delay);
   m.def("analyse", &Analyse, py::arg("ports"), py::arg("resonance"), py::arg("rc"), py::arg("unit"),

@@ -38,10 +38,11 @@ struct S21Record {
   int points = 0;              // points fitted
   std::string frequency_unit;  // the unit of FL; empty when the file does not say
   ResonanceKind kind = ResonanceKind::kNotch;
-  std::optional<S21Fit> fit;            // none when the sweep could not be fitted
-  std::string fit_failure;              // empty when it was
-  int plot_number = 0;                  // 0 when no plot was drawn
-  std::vector<std::string> warnings;    // the verdict's (s21_verdict.h), as the report prints them
+  std::optional<S21Fit> fit;  // none when the sweep could not be fitted
+  std::string fit_failure;    // empty when it was
+  int plot_number = 0;        // 0 when no plot was drawn
+  // The verdict's (s21_verdict.h), one line each, no leading blank.
+  std::vector<std::string> warnings;
   std::optional<ResonancePlace> place;  // only for a resonance among several of a sweep
 };
 

@@ -17,12 +17,13 @@ std::vector<std::string> S21Verdict(const S21Fit& fit, std::span<const double> f
   if (f.empty() || !std::isfinite(fl) || !(ql > 0.0)) return warnings;
   const std::string name = fit.kind == ResonanceKind::kNotch ? "NOTCH FIT" : "TRANSMISSION FIT";
   auto warn = [&](const std::string& what) {
-    warnings.push_back(" WARNING (" + name + "): " + what);
+    warnings.push_back("WARNING (" + name + "): " + what);
   };
 
   if (fl < f.front() || fl > f.back()) {
-    warn("THE RESONANCE (FL = " + text::GeneralText(fl, 4) + ") LIES OUTSIDE THE SWEEP (" +
-         text::GeneralText(f.front(), 4) + " TO " + text::GeneralText(f.back(), 4) +
+    const double ends[] = {fl, f.front(), f.back()};
+    const std::vector<std::string> t = text::DistinctGeneralTexts(ends, 4);
+    warn("THE RESONANCE (FL = " + t[0] + ") LIES OUTSIDE THE SWEEP (" + t[1] + " TO " + t[2] +
          "): RESULTS NOT RELIABLE. MEASURE A WIDER SWEEP ABOUT THE RESONANCE");
   }
   const double half_width = fl / (2.0 * ql);

@@ -242,7 +242,9 @@ def _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, 
     options.refine = _check.flag("refine", refine)
     options.statistical_uncertainty = _check.flag("statistical_uncertainty",
                                                   statistical_uncertainty)
-    options.verdict = _check.flag("verdict", verdict)
+    # A program gets the verdict's warnings in its records unless it asks not
+    # to; there is no text window or report here for --verdict's lines.
+    options.verdict_in_records = _check.flag("verdict", verdict)
     return options
 
 
@@ -333,7 +335,7 @@ def _s21_ports(resonance, freq, values, two_port, full_values, s11, s22):
 
 def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="reflection",
             frequency_unit="HZ", file="", fit_band=0.0, line_loss=False, line_length=False,
-            refine=False, statistical_uncertainty=False, verdict=False, full_values=None,
+            refine=False, statistical_uncertainty=False, verdict=True, full_values=None,
             s11=None, s22=None, background=False, delay=None):
     """Analyses one resonator and returns a Results object.
 
@@ -347,8 +349,10 @@ def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="refl
     one resonator. values: complex S11 (kind="s11", the default) or Zin in
     ohms (kind="zin", turned into S11 with rc, 50 ohms when not given); shape
     (n,), or (n, 2) for two ports (freq then (n,) or (n, 2)). The keyword
-    options choose readings beyond the classic fit; verdict=True adds the
-    verdict's warnings to the classic fit's. The classic fit takes the values
+    options choose readings beyond the classic fit. The verdict's warnings
+    (a model that does not fit, a resonance at the sweep's edge, ...) follow
+    the classic fit's in `warnings`; verdict=False leaves them out of a
+    classic fit's results (a reading always gives its own). The classic fit takes the values
     in single precision, the readings beyond it in double: those of
     `full_values` when given (the same shape as values, as
     Measurement.full_values), else those of `values` as they are.
@@ -380,6 +384,9 @@ def analyse(freq, values, kind=None, rc=None, two_port=False, *, resonance="refl
     file = _check.label("file", file)
     options = _options(fit_band, line_loss, line_length, refine, statistical_uncertainty, verdict)
     _surroundings(options, background, delay)
+    if resonance != "reflection" and not options.verdict_in_records:
+        raise ValueError(f"verdict=False is for a reflection resonator; resonance={resonance!r} "
+                         "gives the verdict of its fit always")
     if resonance == "reflection":
         if s11 is not None or s22 is not None:
             raise ValueError("s11 and s22 are a transmission resonator's reflections; give a "

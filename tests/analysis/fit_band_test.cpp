@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "readings_test_support.h"
@@ -45,6 +46,8 @@ TEST(FitBand, NarrowingToTheResonanceLeavesTheBackgroundOut) {
   EXPECT_TRUE(Contains(band.report, " READING USED: FIT BAND"));
   EXPECT_TRUE(Contains(band.report, " FIT BAND: FL +-   1.50 LOADED BANDWIDTHS,    7"));
   EXPECT_TRUE(Contains(band.window, " PORT 1 READING: FIT BAND"));
+  // A background is no line.
+  EXPECT_FALSE(Contains(band.window, "TURN WITH"));
   // The report's port heading still counts the file's points.
   EXPECT_TRUE(Contains(band.report, " NUMBER OF POINTS =   401"));
 }
@@ -61,6 +64,38 @@ TEST(FitBand, ABandWiderThanTheSweepUsesEveryPoint) {
   EXPECT_EQ(a.reading.band_points, kWide.points);
   EXPECT_EQ(a.result.QL, classic.result.QL);
   EXPECT_EQ(a.result.Q0, classic.result.Q0);
+}
+
+// A band over a sweep that an uncorrected line turns 0.05 to 10 times: a
+// result more than 10 % off is never unwarned, and without a line the band
+// is not blamed on one.
+TEST(FitBand, ALineTurningTheBandIsNamed) {
+  constexpr double kQL = 2500.0;
+  constexpr double kK = 0.8;
+  const Sweep sweep{401, 8.0, 0.001, 3};
+  const std::string kFinding = "TURN WITH";  // as the text window breaks the line
+  for (const double turns : {0.0, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0}) {
+    for (const double band : {1.5, 3.0}) {
+      for (const bool refine : {false, true}) {
+        SCOPED_TRACE(std::to_string(turns) + " turns, band " + std::to_string(band) +
+                     (refine ? ", refined" : ""));
+        const double radians_per_bandwidth =
+            2.0 * std::numbers::pi * turns / (2.0 * sweep.bandwidths);
+        const Measured m{LosslessResonator(4.0, kQL, kK, 2.5), 1.0, 0.3, radians_per_bandwidth, {}};
+        FitOptions options = Band(band);
+        options.refine = refine;
+        const Analysis a = AnalyseMeasured(m, sweep, options);
+        ASSERT_FALSE(a.fit_failed);
+        const double error = std::max(std::abs(RelativeError(a.result.QL, kQL)),
+                                      std::abs(RelativeError(a.result.Q0, kQL * (1.0 + kK))));
+        if (turns == 0.0) {
+          EXPECT_FALSE(Contains(a.window, kFinding));
+        } else if (error > 0.10) {
+          EXPECT_TRUE(Contains(a.window, kFinding)) << ::testing::PrintToString(a.window);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

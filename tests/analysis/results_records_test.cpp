@@ -229,7 +229,9 @@ TEST_F(ResultsRecords, TheRecordCarriesTheWarningsTheReportPrints) {
   // Scatter on the points makes the results unreliable.
   MeasurementSet& port = state->measurement.PORTDATA[1];
   for (int i = 1; i <= port.NPOINTS; i += 2) port.DATARE[i] += 0.3F;
-  Run(1);
+  FitOptions classic_only;
+  classic_only.verdict_in_records = false;
+  Run(1, classic_only);
   ASSERT_EQ(observer.ports.size(), 1U);
   ASSERT_EQ(observer.ports[0].warnings.size(), 1U);
   EXPECT_EQ(observer.ports[0].warnings[0].rfind("RESULTS ARE NOT RELIABLE: DATA SCATTER DS = ", 0),
@@ -239,6 +241,35 @@ TEST_F(ResultsRecords, TheRecordCarriesTheWarningsTheReportPrints) {
     if (line == " RESULTS ARE NOT RELIABLE") in_report = true;
   }
   EXPECT_TRUE(in_report);
+}
+
+// Programs get the verdict by default; the report and the text window stay
+// the classic ones.
+TEST_F(ResultsRecords, TheRecordCarriesTheVerdictTheReportDoesNot) {
+  Load(false);
+  MeasurementSet& port = state->measurement.PORTDATA[1];
+  for (int i = 1; i <= port.NPOINTS; i += 2) port.DATARE[i] += 0.3F;
+  Run(1);
+  const std::vector<std::string> classic_report = report.lines;
+  const std::vector<std::string> classic_window = platform.text_lines;
+  ASSERT_EQ(observer.ports.size(), 1U);
+  const std::vector<std::string>& warnings = observer.ports[0].warnings;
+  ASSERT_GE(warnings.size(), 2U);
+  EXPECT_EQ(warnings[1].rfind("WARNING (CLASSIC FIT): ", 0), 0U) << warnings[1];
+  for (const auto* lines : {&classic_report, &classic_window}) {
+    for (const std::string& line : *lines) EXPECT_EQ(line.find("CLASSIC FIT"), std::string::npos);
+  }
+  // Those lines are what a run without records prints.
+  Load(false);
+  MeasurementSet& again = state->measurement.PORTDATA[1];
+  for (int i = 1; i <= again.NPOINTS; i += 2) again.DATARE[i] += 0.3F;
+  report.lines.clear();
+  platform.text_lines.clear();
+  RecordingPlotter plotter(state->settings);
+  VELOR(2, state->settings, state->measurement, state->results, state->work, report, platform,
+        plotter);
+  EXPECT_EQ(report.lines, classic_report);
+  EXPECT_EQ(platform.text_lines, classic_window);
 }
 
 }  // namespace

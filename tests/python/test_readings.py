@@ -66,3 +66,15 @@ def test_two_port_averages_of_a_reading_are_in_full_precision_everywhere(run_vel
     # The readings' own averages, not single-precision values.
     assert float(np.float32(r.averages.QL)) != r.averages.QL
     assert float(np.float32(r.averages.Q0)) != r.averages.Q0
+
+
+def test_a_program_gets_the_verdict_unless_it_asks_not_to():
+    # The resonance at the sweep's upper end: the classic weights read QL low.
+    f0, ql = 5.0, 2000.0
+    f = f0 * (1 + np.linspace(-4, 0.1, 201) / ql)
+    t = 2 * (f - f0) / f0
+    s = 0.9 * np.exp(2.5j) * (1 - 1.2 / (1 + 1j * ql * t))
+    warned = velor.analyse(f, s, frequency_unit="GHZ")
+    assert any("SWEEP'S EDGE" in w for w in warned.warnings), warned.warnings
+    assert all(not w.startswith(" ") for w in warned.warnings)
+    assert velor.analyse(f, s, frequency_unit="GHZ", verdict=False).warnings == []

@@ -111,7 +111,7 @@ NAN_AT_3 = np.where(np.arange(21) == 2, np.nan, S21)
     (dict(s11=S21, s22=S21, resonance="reflection"), "give a reflection resonator's S11 and S22"),
     (dict(refine=True), "options.refine must be left at its default for a notch resonator"),
     (dict(fit_band=2.0), "options.fit_band must be left at its default"),
-    (dict(verdict=True), "options.verdict must be"),
+    (dict(verdict=False), "verdict=False is for a reflection resonator; resonance='notch'"),
     (dict(statistical_uncertainty=True, resonance="transmission"),
      "options.statistical_uncertainty must be"),
     (dict(values=NAN_AT_3), "values of S21 must be finite numbers, not (nan, 0) (point 3)"),

@@ -117,10 +117,21 @@ TEST(S21Verdict, ResonanceBeyondTheSweepOrThinlySampled) {
   const std::vector<double> f = {1.0, 2.0, 3.0, 4.0};
   const std::vector<ComplexD> s21(4, ComplexD(1.0, 0.0));
   const std::string warnings = Joined(S21Verdict(fit, f, s21));
-  EXPECT_NE(warnings.find("WARNING (NOTCH FIT): THE RESONANCE (FL = 10) LIES OUTSIDE THE SWEEP"),
-            std::string::npos)
+  // A record's warning starts with its word, no blank before it (a CSV cell).
+  EXPECT_EQ(warnings.rfind("WARNING (NOTCH FIT): THE RESONANCE (FL = 10) LIES OUTSIDE THE SWEEP "
+                           "(1 TO 4)",
+                           0),
+            0u)
       << warnings;
   EXPECT_NE(warnings.find("ONLY 0 POINTS LIE WITHIN ONE LOADED BANDWIDTH"), std::string::npos);
+
+  // Just beyond the end at 5 GHz in Hz: digits enough to see why.
+  fit.resonance = {5.0000012e9, 0.0};
+  fit.loaded_q = {1e6, 1.0};
+  const std::vector<double> hz = {4.9e9, 4.95e9, 5.0e9, 5.000001e9};
+  EXPECT_NE(Joined(S21Verdict(fit, hz, s21))
+                .find("(FL = 5.0000012E+09) LIES OUTSIDE THE SWEEP (4.9E+09 TO 5.000001E+09)"),
+            std::string::npos);
 }
 
 }  // namespace

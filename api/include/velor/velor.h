@@ -115,7 +115,9 @@ struct ResonatorResults {
 // Analyses one resonator of the given kind. The ports it takes:
 // - ResonanceKind::kReflection: one port, or the two ports of one resonator,
 //   of S11 (ValueKind::kReflection) or Zin (kImpedance) values, both of one
-//   kind. `options` chooses the readings beyond the classic fit.
+//   kind. `options` chooses the readings beyond the classic fit; each
+//   port's `warnings` hold the verdict's after the classic ones unless
+//   options.verdict_in_records is false (a reading always gives its own).
 // - kNotch: {S21}, one port of ValueKind::kS21 values (of a *.s2p file read
 //   as InputType::kS21, std::span(file.ports).first(1)).
 // - kTransmission: {S21}, or {S21, S11, S22} where S11 and S22 (kReflection
