@@ -37,27 +37,28 @@ std::int64_t RoundedHundredths(double value) {
 
 }  // namespace
 
-void AppendPixelNumber(std::string& out, double value) {
-  char buffer[40];
+char* WritePixelNumber(char* at, double value) {
+  char* const end = at + kPixelNumberRoom;
   if (!(std::fabs(value) < 1e9)) {
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 6);
-    out.append(buffer, result.ptr);
-    return;
+    return std::to_chars(at, end, value, std::chars_format::scientific, 6).ptr;
   }
   const std::int64_t n = RoundedHundredths(value);
   const std::uint64_t magnitude =
       n < 0 ? static_cast<std::uint64_t>(-n) : static_cast<std::uint64_t>(n);
-  char* at = buffer;
   if (n < 0) *at++ = '-';
-  at = std::to_chars(at, buffer + sizeof buffer, magnitude / 100).ptr;
+  at = std::to_chars(at, end, magnitude / 100).ptr;
   const auto hundredths = static_cast<unsigned>(magnitude % 100);
   if (hundredths != 0) {
     *at++ = '.';
     *at++ = static_cast<char>('0' + hundredths / 10);
     if (hundredths % 10 != 0) *at++ = static_cast<char>('0' + hundredths % 10);
   }
-  out.append(buffer, at);
+  return at;
+}
+
+void AppendPixelNumber(std::string& out, double value) {
+  char buffer[kPixelNumberRoom];
+  out.append(buffer, WritePixelNumber(buffer, value));
 }
 
 }  // namespace velor::platform

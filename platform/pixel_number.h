@@ -13,6 +13,11 @@ namespace velor::platform {
 // exponent form ("1.000000e+12").
 void AppendPixelNumber(std::string& out, double value);
 
+// The same text written at `at`, which has room for kPixelNumberRoom
+// characters; returns the end of what was written.
+inline constexpr int kPixelNumberRoom = 32;
+char* WritePixelNumber(char* at, double value);
+
 }  // namespace velor::platform
 
 #endif  // VELOR_PLATFORM_PIXEL_NUMBER_H_

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -11,12 +12,17 @@
 namespace velor::platform {
 namespace {
 
+// ` name="value"`, composed in place and appended at once.
 void AppendAttribute(std::string& out, std::string_view name, double value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  AppendPixelNumber(out, value);
-  out += '"';
+  char buffer[32 + kPixelNumberRoom];
+  char* at = buffer;
+  *at++ = ' ';
+  at = std::copy(name.begin(), name.end(), at);
+  *at++ = '=';
+  *at++ = '"';
+  at = WritePixelNumber(at, value);
+  *at++ = '"';
+  out.append(buffer, at);
 }
 
 // ` name="#rrggbb"` of a 0x00BBGGRR colour, appended at once.
