@@ -1,5 +1,7 @@
 #include "s21/s21_report.h"
 
+#include <cmath>
+
 #include "text/c_number_text.h"
 #include "text/line_breaking.h"
 
@@ -64,6 +66,12 @@ std::vector<std::string> S21ReportLines(const S21Fit& fit, const std::string& fi
   }
   lines.push_back(Line("PHASE", fit.phase, "RAD"));
   lines.push_back(Line("DELAY", fit.delay, t_unit));
+  // Only where asked for: the background's slope across the sweep, and a
+  // delay given rather than fitted.
+  if (std::isfinite(fit.background_slope.value)) {
+    lines.push_back(Line("SLOPE", fit.background_slope, "ACROSS THE SWEEP"));
+  }
+  if (fit.delay_given) lines.push_back(" DELAY GIVEN, NOT FITTED");
   lines.push_back(" RMS RESIDUAL = " +
                   text::RightAligned(text::ScientificText(fit.residual, 3), 10));
   return lines;

@@ -173,11 +173,11 @@ def test_background_and_a_known_delay_reach_the_fit():
     sloped = s21 * (1 + 0.05 * (f - f.mean()) / (f[-1] - f[0]))
     plain = velor.analyse(f, sloped, resonance="notch")
     fitted = velor.analyse(f, sloped, resonance="notch", background=True)
-    # The slope moves QL by many sigmas and the verdict says so; fitted, it
-    # reads within a few.
-    assert abs(plain.QL - 5e3) > 5 * plain.sigma_QL
+    # The slope moves QL and the verdict says so; fitted, QL reads within its
+    # sigmas, many times closer.
     assert any("BACKGROUND" in w for w in plain.warnings)
-    assert abs(fitted.QL - 5e3) < 4 * fitted.sigma_QL and fitted.warnings == []
+    assert abs(fitted.QL - 5e3) < 3 * fitted.sigma_QL and fitted.warnings == []
+    assert abs(fitted.QL - 5e3) < abs(plain.QL - 5e3) / 10
     held = velor.analyse(f, s21, resonance="notch", delay=30e-9)
     assert held.delay == 30e-9 and held.sigma_delay == 0.0
     for delay, error in ((float("nan"), ValueError), ("30 ns", TypeError)):
