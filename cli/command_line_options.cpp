@@ -297,9 +297,9 @@ void DeclareReadings(CLI::App& app, FitOptions& fit) {
       ->excludes(verdict);
   AddChoice(app,
             {kReadings, "--uncertainty", "KIND",
-             "classic (the default: the error bounds only) or\n"
-             "statistical (1-sigma uncertainties of the refined\n"
-             "fit beside them)"},
+             "classic (the default) or statistical (the refined\n"
+             "fit and its 1-sigma uncertainties; every reading\n"
+             "prints its own beside the classic error bounds)"},
             {"classic", "statistical"}, [&fit](const std::string& word) {
               fit.statistical_uncertainty = word == "statistical";
             });

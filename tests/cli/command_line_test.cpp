@@ -149,6 +149,7 @@ TEST(CommandLine, WrongCommandLinesSayWhy) {
        "invalid value 'smith,' for --plots (smith, frequency or smith,frequency)"},
       {{"--plots=", "a"}, "invalid value '' for --plots (smith, frequency or smith,frequency)"},
       {{"--plots", "frequency", "--no-plots", "a"}, "--plots and --no-plots exclude each other"},
+      {{"--verdict", "--no-verdict", "a"}, "--verdict and --no-verdict exclude each other"},
       {{"--colour", "a"}, "unknown option --colour"},
       {{"--colour=red", "a"}, "unknown option --colour"},
       {{"-x", "a"}, "unknown option -x"},

@@ -54,6 +54,13 @@ TEST(RealFiles, ALossyLineIsReadAsTheLineItIs) {
   const Reading refined = ReadFile("sc-resonator-refl.s1p", {"--refine", "--line-loss"});
   EXPECT_GT(refined.Q0, 930000.0 * 0.98);
   EXPECT_LT(refined.Q0, 937000.0 * 1.02);
+  // The reading's own sigma of K, twenty times the classic bound (0.000108).
+  EXPECT_NE(refined.text_window.find("K +-   2.14917"), std::string::npos) << refined.text_window;
+  // Without --line-loss the verdict points to it.
+  const Reading classic = ReadFile("sc-resonator-refl.s1p", {"--verdict"});
+  EXPECT_NE(classic.text_window.find("IF THE COUPLING IS LOSSLESS, USE --line-loss"),
+            std::string::npos)
+      << classic.text_window;
 }
 
 TEST(RealFiles, ALineLengthBringsTheCavityToItsPublishedValues) {

@@ -105,8 +105,8 @@ TEST(S21Run, AFileItCannotReadEndsTheRunOrIsPassedOver) {
 }
 
 TEST(S21Run, S12IsReadFromATwoPortFileOnly) {
-  const CommandRun run = RunVelor({"--no-plots", "--resonance", "notch",
-                                   "--transmission-parameter", "s12", Fixture("notch.txt")});
+  const CommandRun run = RunVelor({"--no-plots", "--resonance", "notch", "--transmission-parameter",
+                                   "s12", Fixture("notch.txt")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("S12 is read from a two-port file"), std::string::npos) << run.err;
 }
@@ -125,6 +125,7 @@ TEST(S21Run, RefusesOptionsTheKindHasNoUseFor) {
       {{"--resonance", "transmission", "--two-port"}, "--two-port has no use"},
       {{"--resonance", "notch", "--refine"}, "--refine has no use"},
       {{"--resonance", "notch", "--fit-band", "3"}, "--fit-band has no use"},
+      {{"--resonance", "notch", "--no-verdict"}, "--no-verdict has no use"},
       {{"--resonance", "notch", "--report-file", "r.dat"}, "--report-file needs --report"},
       {{"--transmission-parameter", "s12"}, "--transmission-parameter needs --resonance"},
   };
