@@ -71,8 +71,9 @@ FieldValue Placed(S21 r, T ResonancePlace::*member) {
 }
 
 // The fields that only a run finding every resonance gives.
-constexpr std::string_view kPlaceFields[] = {"resonance_number", "resonances_found", "band_low",
-                                             "band_high",        "neighbour",        "depth"};
+constexpr std::string_view kPlaceFields[] = {
+    "resonance_number", "resonances_found", "band_low", "band_high",
+    "neighbour",        "paired",           "depth"};
 bool Notch(S21 r) { return r.kind == ResonanceKind::kNotch; }
 
 // The one list of the records' fields: the CSV columns in this order, the
@@ -103,16 +104,17 @@ constexpr RecordField kFields[] = {
     // The resonator's kind: "transmission" or "notch".
     {"resonance", "", kAlways, {}, {},
      {[](S21 r) { return Value(ResonanceKindName(r.kind)); }}},
-    // A resonance among several of a sweep: its number, how many were found,
-    // the band fitted, the neighbour whose side cut it (0: none), 1 when the two
-    // were fitted together as a pair, its depth in units of the noise.
-    {"resonance_number", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::index); }}},
-    {"resonances_found", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::count); }}},
-    {"band_low", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_low); }}},
-    {"band_high", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_high); }}},
-    {"neighbour", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::neighbour); }}},
-    {"paired", "", kGiven, {}, {}, {[](S21 r) { return r.place ? Value(r.place->paired ? 1 : 0) : NoValue{}; }}},
-    {"depth", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::depth); }}},
+    // A resonance among several of a sweep, its place in the run as the data
+    // set is the file's: its number, how many were found, the band fitted,
+    // the neighbour whose side cut it (0: none), 1 when the two were fitted
+    // together as a pair, its depth in units of the noise.
+    {"resonance_number", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::index); }, kPlaces}},
+    {"resonances_found", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::count); }, kPlaces}},
+    {"band_low", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_low); }, kPlaces}},
+    {"band_high", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::band_high); }, kPlaces}},
+    {"neighbour", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::neighbour); }, kPlaces}},
+    {"paired", "", kGiven, {}, {}, {[](S21 r) { return r.place ? Value(r.place->paired ? 1 : 0) : NoValue{}; }, kPlaces}},
+    {"depth", "", kGiven, {}, {}, {[](S21 r) { return Placed(r, &ResonancePlace::depth); }, kPlaces}},
     {"FL", "FL", kFitted, {[](Port r) { return Result(r, r.result.FL, r.reading.FL); }}, {},
      {[](S21 r) { return Fitted(r, &S21Fit::resonance); }}},
     {"QL", "QL", kFitted,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -98,6 +99,31 @@ TEST(EveryResonanceRun, RecordsEachResonanceOfAFeedline) {
     at = block;
   }
   EXPECT_NE(run.err.find("FITTED WITH RESONANCE 4 AS A PAIR"), std::string::npos);
+}
+
+// The overview chart numbers each resonance, in the colour of the finds, at
+// rising frequencies from left to right.
+TEST(EveryResonanceRun, DrawsTheOverviewWithEachResonanceNumbered) {
+  const auto dir = std::filesystem::temp_directory_path() / "velor_every_resonance_plot";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const CommandRun run = RunVelor({"--plot-dir", dir.string(), "--resonance", "notch",
+                                   "--find-resonances", "--q-range", "5e3,1e6", kFeedline});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in(dir / "plot-01.svg");
+  const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(svg.find("6 resonances found"), std::string::npos);
+  double last_x = -1.0;
+  for (int k = 1; k <= 6; ++k) {
+    const std::string label = "fill=\"#dc1e1e\">" + std::to_string(k) + "</text>";
+    const std::size_t at = svg.find(label);
+    ASSERT_NE(at, std::string::npos) << k;
+    const std::size_t x = svg.rfind(" x=\"", at);
+    const double column = std::stod(svg.substr(x + 4));
+    EXPECT_GT(column, last_x) << k;
+    last_x = column;
+  }
+  std::filesystem::remove_all(dir);
 }
 
 // A run that finds no resonance, or a sweep the search cannot take, says so;

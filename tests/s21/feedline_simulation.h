@@ -43,6 +43,9 @@ struct Line {
   double ripple_period = 120e6;
   double slope_db = 2.0;  // across the sweep
   double snr = 30.0;
+  // How many of its linewidths either side a resonator acts within: its
+  // tail beyond is below 1/(2 reach) of its depth.
+  double reach = 1000.0;
   std::vector<LineResonator> resonators;
 
   double Noise() const { return a / snr; }
@@ -72,18 +75,17 @@ inline std::complex<double> ResonatorTerm(const Line& line, const LineResonator&
   return 1.0 - r.Depth() * std::polar(1.0, r.phi) * lorentz;
 }
 
-// The exact sweep plus noise. A resonator acts within a thousand of its
-// linewidths of its frequency (its tail beyond is below 1/2000 of its depth),
-// so that a long sweep of many resonators is made in a fraction of a second.
+// The exact sweep plus noise. A resonator acts within `reach` of its
+// linewidths of its frequency, so that a long sweep of many resonators is
+// made in a fraction of a second.
 inline LineSweep SimulateLine(const Line& line, unsigned seed) {
-  constexpr double kReach = 1000.0;
   LineSweep sweep;
   sweep.f.resize(static_cast<std::size_t>(line.points));
   for (int k = 0; k < line.points; ++k) sweep.f[static_cast<std::size_t>(k)] = line.Frequency(k);
   const bool notch = line.kind == ResonanceKind::kNotch;
   std::vector<std::complex<double>> own(sweep.f.size(), notch ? 1.0 : 0.0);
   for (const LineResonator& r : line.resonators) {
-    const double reach = kReach * r.Linewidth();
+    const double reach = line.reach * r.Linewidth();
     auto k = static_cast<std::size_t>(
         std::lower_bound(sweep.f.begin(), sweep.f.end(), r.fr - reach) - sweep.f.begin());
     for (; k < sweep.f.size() && sweep.f[k] <= r.fr + reach; ++k) {
@@ -105,8 +107,10 @@ inline LineSweep SimulateLine(const Line& line, unsigned seed) {
 // to 1e5 (uniform in their logarithms), phi within +-0.3, at random spacings
 // of 0.9 of the sweep over `count` on average; every `pair_every`-th
 // one (0: none) sits within 1 to 2 linewidths of the one before.
-inline Line RandomNotchLine(int count, double snr, int points, int pair_every, unsigned seed) {
+inline Line RandomNotchLine(int count, double snr, int points, int pair_every, unsigned seed,
+                            double f_stop = 5e9) {
   Line line;
+  line.f_stop = f_stop;
   line.points = points;
   line.snr = snr;
   std::mt19937_64 random(seed);
