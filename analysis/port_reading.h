@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "analysis/circle_model.h"
+
 namespace velor {
 
 // What the readings beyond the classic fit did for one port; `used` is false
@@ -18,6 +20,10 @@ struct PortReading {
   double Q0 = 0.0;
   double K = 0.0;
   double KS = 0.0;
+
+  // The circle the results were read from: the refined model, or the classic
+  // fit's circle where the reading keeps it. Charts draw this one.
+  CircleModel circle;
 
   // The fit band: points within FL +- band_width * FL / QL.
   bool band = false;

@@ -130,6 +130,7 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     reading.sigma_Q0 = s.Q0;
   }
   reading.description = Describe(reading);
+  reading.circle = read.model;
   results.reading[iport] = std::move(reading);
   return read;
 }
