@@ -1,8 +1,7 @@
 #pragma once
 
+#include <complex>
 #include <string>
-
-#include "analysis/circle_model.h"
 
 namespace velor {
 
@@ -21,9 +20,11 @@ struct PortReading {
   double K = 0.0;
   double KS = 0.0;
 
-  // The circle the results were read from: the refined model, or the classic
-  // fit's circle where the reading keeps it. Charts draw this one.
-  CircleModel circle;
+  // The circle the results were read from (the refined model, or the
+  // classic fit's circle where the reading keeps it), which charts draw: its
+  // detuned point, and the diameter from there to the resonance point.
+  std::complex<double> circle_detuned;
+  std::complex<double> circle_diameter;
 
   // The fit band: points within FL +- band_width * FL / QL.
   bool band = false;

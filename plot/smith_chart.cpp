@@ -121,13 +121,13 @@ void DrawQCircle(ChartPen& pen, platform::Platform& platform, const AnalysisResu
 // band's), marked as the classic one is: centre, detuned point and the
 // resonance point, with lines from the detuned point to the resonance and
 // on to the chart's centre.
-void DrawReadingCircle(ChartPen& pen, const CircleModel& circle) {
-  const std::complex<double> C = circle.SD + 0.5 * circle.B;
-  const double R = 0.5 * std::abs(circle.B);
+void DrawReadingCircle(ChartPen& pen, const PortReading& reading) {
+  const std::complex<double> D = reading.circle_detuned;
+  const std::complex<double> resonance = D + reading.circle_diameter;
+  const std::complex<double> C = D + 0.5 * reading.circle_diameter;
+  const double R = 0.5 * std::abs(reading.circle_diameter);
   pen.Ellipse(ChartPen::kOutline, C.real() - R, C.imag() + R, C.real() + R, C.imag() - R);
   constexpr double kMark = 0.01;
-  const std::complex<double> D = circle.SD;
-  const std::complex<double> resonance = circle.SD + circle.B;
   for (const std::complex<double> p : {C, D, resonance}) {
     pen.Ellipse(ChartPen::kOutline, p.real() - kMark, p.imag() + kMark, p.real() + kMark,
                 p.imag() - kMark);
@@ -242,7 +242,7 @@ void SMCH(int iport, platform::Platform& platform, const RunSettings& settings,
   if (!results.fit_failed) {
     const PortReading& reading = results.reading[static_cast<std::size_t>(iport)];
     if (reading.used) {
-      DrawReadingCircle(pen, reading.circle);
+      DrawReadingCircle(pen, reading);
     } else {
       DrawQCircle(pen, platform, results);
     }

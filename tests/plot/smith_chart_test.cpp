@@ -231,8 +231,8 @@ TEST_F(SmithChartTest, AReadingDrawsItsOwnCircleAndSigmas) {
   reading.refined = true;
   reading.description = "REFINED FIT";
   // centre -0.25 + 0.25i, radius 0.25: detuned at -0.5 + 0.25i, resonance at 0.25i
-  reading.circle.SD = {-0.5, 0.25};
-  reading.circle.B = {0.5, 0.0};
+  reading.circle_detuned = {-0.5, 0.25};
+  reading.circle_diameter = {0.5, 0.0};
   reading.sigma_QL = 85.8;
   reading.sigma_Q0 = 140.25;
   reading.sigma_K = 0.0125;
