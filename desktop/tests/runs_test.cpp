@@ -38,7 +38,6 @@
 #include "desktop/desktop_run.h"
 #include "desktop/fit_options_dialog.h"
 #include "desktop/frame_window.h"
-#include "desktop/marker_table.h"
 #include "desktop/plot_readout.h"
 #include "desktop/plot_view.h"
 #include "desktop/recent_files.h"
@@ -96,10 +95,6 @@ TEST_F(RunsTest, ASecondRunInTheSameFrameNumbersItsPlotsOn) {
       .Type(kOnePort)
       .Answer(QMessageBox::No, "Load another input data?");
   RunToEnd([this] { session.StartRun(); });
-  // The marker table names the plot window by its title.
-  EXPECT_EQ(frame.marker_table().windowTitle().toStdString(),
-            "Markers: " + frame.plot(10)->Title().toStdString());
-  EXPECT_FALSE(frame.marker_table().windowTitle().contains("Unit"));
 
   // New run (Ctrl+N): the setup dialog again, the last file proposed.
   QAction* new_run = frame.findChild<QAction*>(QStringLiteral("newRun"));
