@@ -1,5 +1,6 @@
 #pragma once
 
+#include <complex>
 #include <string>
 
 namespace velor {
@@ -18,6 +19,12 @@ struct PortReading {
   double Q0 = 0.0;
   double K = 0.0;
   double KS = 0.0;
+
+  // The circle the results were read from (the refined model, or the
+  // classic fit's circle where the reading keeps it), which charts draw: its
+  // detuned point, and the diameter from there to the resonance point.
+  std::complex<double> circle_detuned;
+  std::complex<double> circle_diameter;
 
   // The fit band: points within FL +- band_width * FL / QL.
   bool band = false;

@@ -153,6 +153,8 @@ ReadModel ApplyReadings(AnalysisContext& ctx, const FitOptions& options, const F
     reading.sigma_Q0 = s.Q0;
   }
   reading.description = Describe(reading);
+  reading.circle_detuned = read.model.SD;
+  reading.circle_diameter = read.model.B;
   results.reading[iport] = std::move(reading);
   return read;
 }

@@ -26,7 +26,7 @@ DesktopRun::DesktopRun(FrameWindow& frame, RunStart start)
     : frame_(frame),
       platform_(frame),
       state_(std::make_unique<ProgramState>()),
-      feed_(frame),
+      feed_(frame, platform_),
       resonator_(start.resonator),
       first_plot_(start.first_plot),
       first_(start.first) {
@@ -61,6 +61,7 @@ void DesktopRun::Start() {
     } catch (const std::exception& error) {
       thread_error_ = std::string("unexpected error: ") + error.what();
     }
+    platform_.HandOver();
   });
   connect(thread_, &QThread::finished, this, &DesktopRun::OnThreadFinished);
   thread_->start();

@@ -331,6 +331,8 @@ void FrameWindow::PlotChanged(PlotView& view, bool title_changed) {
   if (title_changed) {
     const auto found = plot_children_.find(view.window().unit());
     if (found != plot_children_.end()) found->second->setWindowTitle(view.Title());
+    // The marker table names the window in front by its title, not "Unit NN".
+    if (ActivePlot() == &view) ShowActiveMarkers();
   }
   view.ScheduleRepaint();
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_set>
 
 #include "platform/font_metrics.h"
 
@@ -129,13 +131,35 @@ bool Drawable(const platform::DisplayItem& item, const PictureMap& map) {
       item.kind == platform::DisplayItem::Kind::kFilledEllipse) {
     const QRectF box = map.Rect(item.x1, item.y1, item.x2, item.y2);
     if (box.width() > 1e7 || box.height() > 1e7) return false;
-    if (item.kind == platform::DisplayItem::Kind::kEllipse &&
-        !box.adjusted(-2, -2, 2, 2).intersects(map.picture())) {
+    if (!box.adjusted(-kDot, -kDot, kDot, kDot).intersects(map.picture())) {
       return false;
     }
   }
   return true;
 }
+
+// Data dots painted once per device pixel: a dot on a pixel that already
+// holds one of the same colour and size would paint the same pixels again,
+// and a sweep of 100 000 points then costs a third of a second per frame.
+// Every point still has its dot, so no extreme point goes missing.
+class DotSieve {
+ public:
+  // False when the same dot has been painted on the same pixel before.
+  bool FirstAt(const platform::DisplayItem& item, const PictureMap& map) {
+    const QRectF box = MarkBox(item, map, kDot);
+    const QPointF centre = box.center();
+    const auto x = static_cast<std::uint64_t>(std::lround(centre.x()) & 0xFFFF);
+    const auto y = static_cast<std::uint64_t>(std::lround(centre.y()) & 0xFFFF);
+    const auto size = static_cast<std::uint64_t>(
+        std::min(255L, std::lround(2.0 * std::max(box.width(), box.height()))));
+    const std::uint64_t key =
+        x | y << 16 | static_cast<std::uint64_t>(item.colour & 0xFFFFFF) << 32 | size << 56;
+    return painted_.insert(key).second;
+  }
+
+ private:
+  std::unordered_set<std::uint64_t> painted_;
+};
 
 }  // namespace
 
@@ -172,8 +196,13 @@ void PaintPlot(QPainter& painter, const platform::PlotWindow& window,
   painter.setRenderHint(QPainter::TextAntialiasing);
   // A window the program has not cleared yet is white.
   painter.fillRect(map.picture(), Qt::white);
+  DotSieve dots;
   for (const platform::DisplayItem& item : window.items()) {
-    if (Drawable(item, map)) PaintItem(painter, item, map);
+    if (!Drawable(item, map)) continue;
+    if (item.kind == platform::DisplayItem::Kind::kFilledEllipse && !dots.FirstAt(item, map)) {
+      continue;
+    }
+    PaintItem(painter, item, map);
   }
   painter.restore();
 }

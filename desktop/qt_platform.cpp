@@ -5,6 +5,7 @@
 #include <QString>
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "desktop/frame_window.h"
 #include "desktop/plot_view.h"
@@ -46,16 +47,37 @@ QtPlatform::QtPlatform(FrameWindow& frame) : frame_(frame), gui_(frame), clock_(
 
 template <class F, class R>
 R QtPlatform::OnPlot(F&& f, R fallback, bool title_changed) {
-  return gui_.Call([&]() -> R {
+  if (gui_.IsCurrent()) {
     PlotView* view = frame_.current_plot();
     if (view == nullptr) return fallback;
     R result = f(view->window());
     frame_.PlotChanged(*view, title_changed);
     return result;
+  }
+  // The run's thread draws into its own copy, handed over whole before the
+  // run's next other call (a record, a line, a question): a call to the GUI
+  // thread per shape made a chart of 100 000 points take seconds to appear.
+  if (!drawing_) return fallback;
+  R result = f(*drawing_);
+  drawn_ = true;
+  title_changed_ = title_changed_ || title_changed;
+  return result;
+}
+
+void QtPlatform::HandOver() {
+  if (!drawing_ || !drawn_) return;
+  drawn_ = false;
+  const bool title_changed = std::exchange(title_changed_, false);
+  gui_.Call([&] {
+    PlotView* view = frame_.plot(drawing_->unit());
+    if (view == nullptr) return;
+    view->window() = *drawing_;
+    frame_.PlotChanged(*view, title_changed);
   });
 }
 
 void QtPlatform::WriteTextLine(std::string_view line) {
+  HandOver();
   gui_.Call([&] { frame_.text_window().AppendLine(line); });
 }
 
@@ -66,6 +88,7 @@ int QtPlatform::SetAboutText(std::string_view text) {
 }
 
 int QtPlatform::ShowMessageBox(std::string_view text, std::string_view caption, int style) {
+  HandOver();
   return gui_.Call([&] {
     if (frame_.closed()) return StopAnswer(style);
     // An error's reason is in the text window's last lines.
@@ -80,6 +103,7 @@ int QtPlatform::ShowMessageBox(std::string_view text, std::string_view caption, 
 }
 
 std::unique_ptr<platform::Dialog> QtPlatform::LoadDialog(int id) {
+  HandOver();
   const DialogTemplate* dialog_template = FindDialogTemplate(id);
   if (dialog_template == nullptr) return nullptr;
   TemplateDialog* dialog = gui_.Call([&] { return new TemplateDialog(*dialog_template, &frame_); });
@@ -92,6 +116,7 @@ std::unique_ptr<platform::Dialog> QtPlatform::LoadDialog(int id) {
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRequest& request) {
+  HandOver();
   if (!preset_files_.empty()) {
     std::string path = std::move(preset_files_.front());
     preset_files_.pop_front();
@@ -126,6 +151,7 @@ std::optional<std::string> QtPlatform::OpenFileDialog(const platform::OpenFileRe
 }
 
 std::optional<std::string> QtPlatform::AskReportFile() {
+  HandOver();
   std::optional<std::string> chosen = gui_.Call([&]() -> std::optional<std::string> {
     if (frame_.closed()) return std::nullopt;
     return AskReportFileName(&frame_);
@@ -135,7 +161,12 @@ std::optional<std::string> QtPlatform::AskReportFile() {
 }
 
 void QtPlatform::OpenChildWindow(int unit) {
-  gui_.Call([&] { frame_.OpenPlot(unit); });
+  HandOver();
+  if (gui_.IsCurrent()) {
+    frame_.OpenPlot(unit);
+    return;
+  }
+  drawing_ = gui_.Call([&] { return std::optional(frame_.OpenPlot(unit).window()); });
 }
 
 bool QtPlatform::ConfigureWindow(const platform::WindowConfig& config) {
@@ -147,6 +178,7 @@ bool QtPlatform::QueryWindow(platform::WindowConfig& config) {
 }
 
 bool QtPlatform::SetWindowListMenu(int position) {
+  HandOver();
   return gui_.Call([&] { return frame_.SetWindowListMenu(position); });
 }
 

@@ -11,6 +11,7 @@
 #include "desktop/gui_thread.h"
 #include "desktop/setup_choices.h"
 #include "platform/platform.h"
+#include "platform/plot_window.h"
 
 namespace velor::qt {
 
@@ -36,6 +37,11 @@ class QtPlatform final : public platform::Platform {
   // The choices the run's setup dialog offers at first, in place of the
   // program's defaults.
   void PresetChoices(SetupChoices choices) { preset_choices_ = std::move(choices); }
+
+  // Shows what the run's thread has drawn since the last hand-over in the
+  // plot window; the run calls it before it ends. Drawing from the GUI
+  // thread itself shows each shape at once.
+  void HandOver();
 
   // Replaces the local clock (tests).
   void SetClock(std::function<platform::LocalDateTime()> clock) { clock_ = std::move(clock); }
@@ -79,6 +85,11 @@ class QtPlatform final : public platform::Platform {
   std::deque<std::string> preset_files_;
   std::optional<SetupChoices> preset_choices_;
   int last_port_ = 0;
+  // The plot window the run's thread draws into, and whether it has changed
+  // since it was last handed over.
+  std::optional<platform::PlotWindow> drawing_;
+  bool drawn_ = false;
+  bool title_changed_ = false;
 };
 
 // The local clock.

@@ -6,13 +6,16 @@
 namespace velor::qt {
 
 class FrameWindow;
+class QtPlatform;
 
 // Hands each result of the run to the frame as the analysis reports it: a
 // row of the results table, and its trace for its plot window. Called on the
-// run's thread; the trace is made there, while its data are at hand.
+// run's thread; the trace is made there, while its data are at hand. What
+// the run's platform has drawn is handed over first, so the record's plot
+// window holds its chart (and title) when the record arrives.
 class ResultsFeed final : public ResultsObserver {
  public:
-  explicit ResultsFeed(FrameWindow& frame);
+  ResultsFeed(FrameWindow& frame, QtPlatform& platform);
 
   void PortAnalysed(const PortRecord& record, const TraceSource& trace) override;
   void AveragesFormed(const AveragesRecord& record) override;
@@ -20,6 +23,7 @@ class ResultsFeed final : public ResultsObserver {
 
  private:
   FrameWindow& frame_;
+  QtPlatform& platform_;
   GuiThread gui_;
 };
 

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <variant>
 
@@ -23,6 +25,8 @@
 #include "desktop/table_numbers.h"
 #include "results/record_fields.h"
 #include "results/record_text.h"
+#include "results/results_file.h"
+#include "text/fatal_error.h"
 
 namespace velor::qt {
 namespace {
@@ -228,6 +232,8 @@ int ResultsTable::AddFileRow(QStringList& cells, const std::string& path, int pl
 
 void ResultsTable::AddPort(const PortRecord& r, int file_points) {
   has_classic_ = true;
+  records_.emplace_back(r);
+  std::get<PortRecord>(records_.back()).data_set += set_offset_;
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
@@ -258,6 +264,8 @@ void ResultsTable::AddPort(const PortRecord& r, int file_points) {
 
 void ResultsTable::AddAverages(const AveragesRecord& r) {
   has_classic_ = true;
+  records_.emplace_back(r);
+  std::get<AveragesRecord>(records_.back()).data_set += set_offset_;
   QStringList cells = Cells(r, std::nullopt);
   SetDataSet(cells, r.data_set);
   cells[ResultsColumnOf("port")] = QStringLiteral("1+2");
@@ -269,6 +277,8 @@ void ResultsTable::AddAverages(const AveragesRecord& r) {
 
 void ResultsTable::AddS21(const S21Record& r) {
   has_s21_ = true;
+  records_.emplace_back(r);
+  std::get<S21Record>(records_.back()).data_set += set_offset_;
   const QString unit = QString::fromStdString(r.frequency_unit).trimmed();
   const std::optional<int> power = HertzPower(unit);
   QStringList cells = Cells(r, power);
@@ -322,14 +332,28 @@ QString ResultsTable::ToTabSeparated(bool chosen_only) const {
   return text;
 }
 
-QString ResultsTable::ToCsv() const {
-  QString text;
-  for (const QStringList& cells : Rows()) {
-    std::vector<std::string> line;
-    for (const QString& cell : cells) line.push_back(cell.toStdString());
-    text += QString::fromStdString(results::CsvLine(line)) + QStringLiteral("\r\n");
+results::RunRecords ResultsTable::FileRecords() const {
+  // A table of transmission and notch rows alone is a file of their records.
+  return has_s21_ && !has_classic_ ? results::RunRecords::kS21 : results::RunRecords::kReflection;
+}
+
+void ResultsTable::WriteRecords(ResultsObserver& file) const {
+  const auto no_trace = [] { return PortTrace{}; };
+  for (const TableRecord& record : records_) {
+    if (const auto* port = std::get_if<PortRecord>(&record)) file.PortAnalysed(*port, no_trace);
+    if (const auto* averages = std::get_if<AveragesRecord>(&record)) file.AveragesFormed(*averages);
+    if (const auto* s21 = std::get_if<S21Record>(&record)) file.S21Analysed(*s21, no_trace);
   }
-  return text;
+}
+
+QString ResultsTable::ToCsv() const {
+  std::ostringstream out;
+  Outcome<std::unique_ptr<results::ResultsFile>> file =
+      results::ResultsFile::OnStream(out, "the table", results::ResultsFormat::kCsv, FileRecords());
+  if (!file) return {};
+  WriteRecords(**file);
+  (*file)->Close();
+  return QString::fromStdString(out.str());
 }
 
 void ResultsTable::Copy() {
@@ -338,14 +362,17 @@ void ResultsTable::Copy() {
 }
 
 Outcome<void> ResultsTable::WriteCsv(const QString& path) const {
-  QFile file(path);
-  const auto cannot = [&] {
-    return Refusal{
-        0, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString()};
-  };
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannot();
-  const QByteArray bytes = ToCsv().toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush()) return cannot();
+  // The results file's own writer, so the file is the one the command's
+  // --results writes for the same records.
+  Outcome<std::unique_ptr<results::ResultsFile>> file = results::ResultsFile::Create(
+      QFile::encodeName(path).toStdString(), results::ResultsFormat::kCsv, FileRecords());
+  if (!file) return file.refusal();
+  try {
+    WriteRecords(**file);
+    (*file)->Close();
+  } catch (const FatalError& error) {
+    return Refusal{0, error.what()};
+  }
   return {};
 }
 

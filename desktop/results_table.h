@@ -6,9 +6,12 @@
 #include <QStringList>
 #include <cstddef>
 #include <optional>
+#include <variant>
 #include <vector>
 
+#include "analysis/results_observer.h"
 #include "analysis/results_record.h"
+#include "results/record_fields.h"
 #include "s21/s21_record.h"
 #include "text/outcome.h"
 
@@ -48,7 +51,8 @@ class ResultsTable final : public QDockWidget {
   // shown, as shown.
   std::vector<QStringList> Rows(bool chosen_only = false) const;
   QString ToTabSeparated(bool chosen_only = false) const;
-  // The header and every row as CSV lines of the results files' form.
+  // Every record of the table, hidden columns too, as the results file's
+  // CSV writes them (with the data sets numbered on across runs).
   QString ToCsv() const;
 
   // Shows or hides the field's column, remembered for the next session.
@@ -60,7 +64,7 @@ class ResultsTable final : public QDockWidget {
   void Copy();
   // Asks for a file name and saves the table as CSV there.
   void SaveAsCsv();
-  // Writes the CSV to `path`, or says why it could not.
+  // Writes the results file's CSV to `path`, or says why it could not.
   Outcome<void> WriteCsv(const QString& path) const;
 
  Q_SIGNALS:
@@ -80,8 +84,13 @@ class ResultsTable final : public QDockWidget {
   // Whether the column's field is one of the rows' kinds.
   bool KindShown(std::size_t column) const;
 
+  using TableRecord = std::variant<PortRecord, AveragesRecord, S21Record>;
+  results::RunRecords FileRecords() const;
+  void WriteRecords(ResultsObserver& file) const;
+
   QTableWidget* table_ = nullptr;
-  QSet<QString> hidden_;  // field names the user hid
+  std::vector<TableRecord> records_;  // behind the rows, in their order
+  QSet<QString> hidden_;              // field names the user hid
   std::vector<bool> has_value_;
   bool has_classic_ = false;
   bool has_s21_ = false;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <complex>
 #include <string>
 #include <string_view>
 
@@ -116,6 +117,25 @@ void DrawQCircle(ChartPen& pen, platform::Platform& platform, const AnalysisResu
   }
 }
 
+// The circle of the reading the results come from (a refined fit's, a fit
+// band's), marked as the classic one is: centre, detuned point and the
+// resonance point, with lines from the detuned point to the resonance and
+// on to the chart's centre.
+void DrawReadingCircle(ChartPen& pen, const PortReading& reading) {
+  const std::complex<double> D = reading.circle_detuned;
+  const std::complex<double> resonance = D + reading.circle_diameter;
+  const std::complex<double> C = D + 0.5 * reading.circle_diameter;
+  const double R = 0.5 * std::abs(reading.circle_diameter);
+  pen.Ellipse(ChartPen::kOutline, C.real() - R, C.imag() + R, C.real() + R, C.imag() - R);
+  constexpr double kMark = 0.01;
+  for (const std::complex<double> p : {C, D, resonance}) {
+    pen.Ellipse(ChartPen::kOutline, p.real() - kMark, p.imag() + kMark, p.real() + kMark,
+                p.imag() - kMark);
+  }
+  pen.Line(D.real(), D.imag(), resonance.real(), resonance.imag());
+  pen.Line(resonance.real(), resonance.imag(), 0.0, 0.0);
+}
+
 // Bold Arial in a size that suits the window's height.
 void PickFont(platform::Platform& platform, int pixel_height) {
   platform.LoadFontList();
@@ -164,12 +184,23 @@ void DrawTexts(ChartPen& pen, platform::Platform& platform, double left, int ipo
 
   if (results.LOSSY == 0) pen.Text(left, 0.6, " LOSSLESS COUPLING");
   if (results.LOSSY == 1) pen.Text(left, 0.6, " LOSSY COUPLING");
+  // A reading's values stand with its own 1-sigma uncertainties, or with
+  // none: the classic bounds belong to the classic circle.
+  const PortReading& reading = results.reading[static_cast<std::size_t>(iport)];
+  const bool classic = !reading.used;
+  const bool sigmas = reading.used && reading.statistical;
   pen.Text(left, 0.5, text::WriteToText(19, kQL, {results.QL[iport]}));
-  pen.Text(left, 0.4, text::WriteToText(20, kDQL, {results.DQL[iport]}));
+  if (classic) pen.Text(left, 0.4, text::WriteToText(20, kDQL, {results.DQL[iport]}));
+  if (sigmas) pen.Text(left, 0.4, text::WriteToText(20, kDQL, {reading.sigma_QL}));
   pen.Text(left, 0.3, text::WriteToText(19, kQ0, {results.Q0[iport]}));
-  pen.Text(left, 0.2, text::WriteToText(21, kDQ0, {results.DQ0[iport]}));
+  if (classic) pen.Text(left, 0.2, text::WriteToText(21, kDQ0, {results.DQ0[iport]}));
+  if (sigmas) pen.Text(left, 0.2, text::WriteToText(21, kDQ0, {reading.sigma_Q0}));
+  if (reading.used) {
+    pen.Text(left, 0.1, reading.description + (sigmas ? ", +- 1 SIGMA" : ", NO SIGMA"));
+  }
   pen.Text(left, 0.0, text::WriteToText(12, kK, {results.K[iport]}));
-  pen.Text(left, -0.1, text::WriteToText(15, kDK, {results.DK[iport]}));
+  if (classic) pen.Text(left, -0.1, text::WriteToText(15, kDK, {results.DK[iport]}));
+  if (sigmas) pen.Text(left, -0.1, text::WriteToText(15, kDK, {reading.sigma_K}));
   pen.Text(left, -0.2, text::WriteToText(13, kKS, {results.KS[iport]}));
   pen.Text(left, -0.3, text::WriteToText(19, kFL, {results.FL[iport]}));
   if (settings.INPUTTYPE == 2 || settings.INPUTTYPE == 3) {
@@ -208,7 +239,14 @@ void SMCH(int iport, platform::Platform& platform, const RunSettings& settings,
   pen.Line(0.0, -1.0, 0.0, 1.0);
   DrawDataPoints(platform, pen, results);
   DrawGrid(pen);
-  if (!results.fit_failed) DrawQCircle(pen, platform, results);
+  if (!results.fit_failed) {
+    const PortReading& reading = results.reading[static_cast<std::size_t>(iport)];
+    if (reading.used) {
+      DrawReadingCircle(pen, reading);
+    } else {
+      DrawQCircle(pen, platform, results);
+    }
+  }
 
   PickFont(platform, config.pixel_height);
   DrawTexts(pen, platform, -1.0 - XMARGIN, iport, settings, data, results);

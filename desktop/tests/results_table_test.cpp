@@ -16,10 +16,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <sstream>
 
 #include "desktop/frame_window.h"
 #include "desktop/qt_platform.h"
 #include "desktop/table_numbers.h"
+#include "results/results_file.h"
 
 namespace velor::qt {
 namespace {
@@ -97,17 +99,29 @@ TEST(ResultsTableTest, RowsHoldThePortsAndTheAverages) {
   const QStringList copied = QApplication::clipboard()->text().split('\n');
   ASSERT_EQ(copied.size(), 5);  // and the empty text after the last line
   EXPECT_EQ(copied[1].split('\t')[4], "9412346000");
-  const QStringList csv = table.ToCsv().split(QStringLiteral("\r\n"));
-  EXPECT_EQ(csv[1],
-            "1,1,\"cavity, run 2.s2p\",201,9412346000,1234.5,12.25,2469,30.5,1,0.0125,0.98,"
-            "lossy,0,,,,,\"QL UNCERTAIN; K \"\"NEAR\"\" 1\",");
+
+  // Saved: the results file's CSV of the same records, byte for byte, every
+  // column, those hidden too.
+  table.SetColumnShown("KS", false);
+  std::ostringstream expected;
+  {
+    auto file = results::ResultsFile::OnStream(expected, "expected", results::ResultsFormat::kCsv);
+    ASSERT_TRUE(file.ok());
+    const auto no_trace = [] { return PortTrace{}; };
+    (*file)->PortAnalysed(Port(1, 1, 10), no_trace);
+    (*file)->PortAnalysed(failed, no_trace);
+    (*file)->AveragesFormed(averages);
+    (*file)->Close();
+  }
+  EXPECT_EQ(table.ToCsv().toStdString(), expected.str());
+  EXPECT_NE(expected.str().find(",KS,"), std::string::npos);
 
   QTemporaryDir folder;
   const QString path = QDir(folder.path()).filePath("results.csv");
   ASSERT_TRUE(table.WriteCsv(path).ok());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(file.readAll()), table.ToCsv());
+  EXPECT_EQ(file.readAll().toStdString(), expected.str());
   const Outcome<void> refused = table.WriteCsv(QDir(folder.path()).filePath("none/results.csv"));
   ASSERT_FALSE(refused.ok());
   EXPECT_NE(refused.refusal().reason.find("none/results.csv"), std::string::npos);

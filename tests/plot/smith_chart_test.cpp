@@ -223,6 +223,51 @@ TEST_F(SmithChartTest, ConditionalTexts) {
   }
 }
 
+// A reading's chart draws the reading's circle, not the classic one, and
+// stands its values with its own sigmas (or none), named.
+TEST_F(SmithChartTest, AReadingDrawsItsOwnCircleAndSigmas) {
+  PortReading& reading = results.reading[1];
+  reading.used = true;
+  reading.refined = true;
+  reading.description = "REFINED FIT";
+  // centre -0.25 + 0.25i, radius 0.25: detuned at -0.5 + 0.25i, resonance at 0.25i
+  reading.circle_detuned = {-0.5, 0.25};
+  reading.circle_diameter = {0.5, 0.0};
+  reading.sigma_QL = 85.8;
+  reading.sigma_Q0 = 140.25;
+  reading.sigma_K = 0.0125;
+  struct Case {
+    const char* name;
+    bool statistical;
+    std::vector<std::string> shown;
+    std::vector<std::string> not_shown;
+  };
+  const Case cases[] = {
+      {"with sigmas",
+       true,
+       {"DrawEllipse 2 -0.5 0.5 0 0", "DrawTextAt     +-          85.8",
+        "DrawTextAt      +-         140.2", "DrawTextAt     +-  0.01250",
+        "DrawTextAt REFINED FIT, +- 1 SIGMA"},
+       {"DrawEllipse 2 -1 0.5 0 -0.5", "DrawTextAt     +-          12.2"}},
+      {"without",
+       false,
+       {"DrawEllipse 2 -0.5 0.5 0 0", "DrawTextAt REFINED FIT, NO SIGMA"},
+       {"DrawEllipse 2 -1 0.5 0 -0.5", "DrawTextAt     +-          12.2",
+        "DrawTextAt     +-          85.8", "DrawTextAt      +-          30.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.draw_ops.clear();
+    reading.statistical = c.statistical;
+    const auto& ops = Draw();
+    for (const std::string& op : c.shown) EXPECT_TRUE(Contains(ops, op)) << op;
+    for (const std::string& op : c.not_shown) EXPECT_FALSE(Contains(ops, op)) << op;
+  }
+  // the resonance point, and the lines from the detuned point through it
+  EXPECT_TRUE(Contains(Draw(), Op("DrawEllipse", {2, -0.01, 0.26, 0.01, 0.24})));
+  EXPECT_TRUE(Contains(platform.draw_ops, "DrawLineTo 0 0.25"));
+}
+
 TEST_F(SmithChartTest, WarningsAndRcStandInTheirRows) {
   settings.INPUTTYPE = 2;
   results.DS = 0.5F;
