@@ -1,5 +1,6 @@
 #include "s21/every_resonance.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,22 @@ void FitAsPair(S21Record& first, S21Record& second, const S21SweepSpans& both) {
   }
 }
 
+// A fit that left its band or the loaded Q looked for read something other
+// than the resonance the search saw (a tail, the line's ripple at the
+// sweep's edge): it stands as a find that could not be fitted.
+void RefuseOutsideItsBand(S21Record& record, const FinderBounds& bounds) {
+  if (!record.fit || !record.place) return;
+  const double fl = record.fit->resonance.value;
+  const double ql = record.fit->loaded_q.value;
+  if (fl >= record.place->band_low && fl <= record.place->band_high && ql >= bounds.min_loaded_q &&
+      ql <= bounds.max_loaded_q) {
+    return;
+  }
+  record.fit.reset();
+  record.warnings.clear();
+  record.fit_failure = std::string(s21_failure::kOutsideItsBand);
+}
+
 }  // namespace
 
 Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21SweepSpans& sweep,
@@ -76,6 +93,7 @@ Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21Swee
     const bool pair = kind == ResonanceKind::kNotch && k + 1 < found.size() &&
                       found[k].neighbour == index + 1 && found[k + 1].neighbour == index;
     if (!pair) {
+      RefuseOutsideItsBand(record, bounds);
       each(record, band);
       continue;
     }
@@ -87,6 +105,8 @@ Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21Swee
     const S21SweepSpans both = BandOf(sweep, joint);
     FitAsPair(record, next, both);
     const bool paired = record.place->paired;
+    RefuseOutsideItsBand(record, bounds);
+    RefuseOutsideItsBand(next, bounds);
     each(record, paired ? both : band);
     each(next, paired ? both : next_band);
     ++k;

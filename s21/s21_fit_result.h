@@ -85,6 +85,10 @@ inline constexpr std::string_view kNotFinite =
 inline constexpr std::string_view kNoCircle = "THE FIT FAILED: THE POINTS LIE ON NO CIRCLE";
 inline constexpr std::string_view kNoResonance = "THE FIT FAILED: NO RESONANCE ROUND THE CIRCLE";
 inline constexpr std::string_view kDiverged = "THE FIT FAILED: THE MODEL FIT DID NOT CONVERGE";
+// A resonance found in a wide sweep whose fit went where the search did not
+// see it: out of its own band, or beyond the loaded Q looked for.
+inline constexpr std::string_view kOutsideItsBand =
+    "THE FIT FAILED: ITS RESONANCE LIES OUTSIDE ITS BAND OR Q RANGE";
 }  // namespace s21_failure
 
 }  // namespace velor

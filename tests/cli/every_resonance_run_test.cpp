@@ -174,5 +174,23 @@ TEST(EveryResonanceRun, RefusesOptionsOutsideTheirRules) {
   }
 }
 
+// Without a Q range the search also takes the line's ripple at the sweep's
+// lower edge for a broad resonance; its fit runs out of its band, so the
+// find stands with its reason and no numbers, and the run says a fit failed.
+TEST(EveryResonanceRun, AFitThatLeavesItsBandIsAFailedFind) {
+  const CommandRun run = RunVelor({"--no-plots", "--resonance", "notch", "--find-resonances",
+                                   "--results", "-", "--results-format", "jsonl", kFeedline});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string failure =
+      "\"fit_failure\":\"THE FIT FAILED: ITS RESONANCE LIES OUTSIDE ITS BAND OR Q RANGE\"";
+  const std::size_t at = run.out.find(failure);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(failure, at + 1), std::string::npos) << run.out;
+  const std::size_t line = run.out.rfind('\n', at) + 1;
+  const std::string record = run.out.substr(line, run.out.find('\n', at) - line);
+  EXPECT_NE(record.find("\"QL\":null"), std::string::npos) << record;
+  EXPECT_NE(record.find("\"resonance_number\":1"), std::string::npos) << record;
+}
+
 }  // namespace
 }  // namespace velor
