@@ -153,7 +153,8 @@ class S21Kind final : public ResonatorKind {
             run.records.observer->S21Analysed(record, [&] { return S21TraceOf(record, band); });
           }
           records.push_back(std::move(record));
-        });
+        },
+        run.state.fit_options);
     std::vector<std::string> lines;
     if (!search) {
       lines = S21FailureLines(search.refusal().reason, path);

@@ -44,7 +44,9 @@ std::vector<ComplexD> WithoutPartner(const S21SweepSpans& band, const S21Fit& pa
 }
 
 // Two notch resonances that cut each other's bands, fitted together on the
-// band of both; their own fits stand where the pair's fails.
+// band of both; their own fits stand where the pair's fails. The pair's band
+// is a few linewidths of both, so its line is fitted without a background
+// term and with its delay free.
 void FitAsPair(S21Record& first, S21Record& second, const S21SweepSpans& both) {
   if (!first.fit || !second.fit) return;
   auto pair = FitNotchPair(both.f, both.s21, *first.fit, *second.fit);
@@ -80,7 +82,8 @@ void RefuseOutsideItsBand(S21Record& record, const FinderBounds& bounds) {
 
 Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21SweepSpans& sweep,
                                                const FinderBounds& bounds,
-                                               const ResonanceDone& each) {
+                                               const ResonanceDone& each,
+                                               const FitOptions& options) {
   Outcome<ResonanceSearch> search = FindResonances(sweep.f, sweep.s21, bounds);
   if (!search) return search;
   const std::vector<FoundResonance>& found = search->found;
@@ -88,7 +91,7 @@ Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21Swee
   for (std::size_t k = 0; k < found.size(); ++k) {
     const int index = static_cast<int>(k) + 1;
     const S21SweepSpans band = BandOf(sweep, found[k]);
-    S21Record record = AnalyseS21Sweep(kind, band);
+    S21Record record = AnalyseS21Sweep(kind, band, options);
     Place(record, found[k], index, count, band.f);
     const bool pair = kind == ResonanceKind::kNotch && k + 1 < found.size() &&
                       found[k].neighbour == index + 1 && found[k + 1].neighbour == index;
@@ -98,7 +101,7 @@ Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21Swee
       continue;
     }
     const S21SweepSpans next_band = BandOf(sweep, found[k + 1]);
-    S21Record next = AnalyseS21Sweep(kind, next_band);
+    S21Record next = AnalyseS21Sweep(kind, next_band, options);
     Place(next, found[k + 1], index + 1, count, next_band.f);
     FoundResonance joint = found[k];
     joint.end = found[k + 1].end;

@@ -18,6 +18,7 @@ namespace velor {
 using ResonanceDone = std::function<void(S21Record&, const S21SweepSpans& band)>;
 Outcome<ResonanceSearch> AnalyseEveryResonance(ResonanceKind kind, const S21SweepSpans& sweep,
                                                const FinderBounds& bounds,
-                                               const ResonanceDone& each);
+                                               const ResonanceDone& each,
+                                               const FitOptions& options = {});
 
 }  // namespace velor

@@ -192,5 +192,19 @@ TEST(EveryResonanceRun, AFitThatLeavesItsBandIsAFailedFind) {
   EXPECT_NE(record.find("\"resonance_number\":1"), std::string::npos) << record;
 }
 
+// The fit options reach each band's own fit: with --background every
+// resonance fitted alone reports the slope of its background.
+TEST(EveryResonanceRun, EachBandIsFittedWithTheRunsOptions) {
+  const CommandRun run = RunVelor({"--no-plots", "--resonance", "notch", "--find-resonances",
+                                   "--q-range", "5e3,1e6", "--background", kFeedline});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::size_t slopes = 0;
+  for (std::size_t at = run.out.find(" SLOPE   ="); at != std::string::npos;
+       at = run.out.find(" SLOPE   =", at + 1)) {
+    ++slopes;
+  }
+  EXPECT_EQ(slopes, 4u) << run.out;  // the six less the pair
+}
+
 }  // namespace
 }  // namespace velor
