@@ -12,27 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/headless_run.h"
+#include "support/command_run.h"
 
 namespace velor {
 namespace {
 
-struct CommandRun {
-  int status = 0;
-  std::string out;
-  std::string err;
-};
+using CommandRun = testing::CommandResult;
 
-CommandRun RunVelor(std::vector<std::string> args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  CommandRun run;
-  run.status = RunHeadless(views, "0", out, err);
-  run.out = out.str();
-  run.err = err.str();
-  return run;
-}
+CommandRun RunVelor(const std::vector<std::string>& args) { return testing::RunCommand(args); }
 
 // The CSV results as rows of cells, the header first.
 std::vector<std::vector<std::string>> CsvRows(const std::string& text) {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/headless_run.h"
+#include "support/command_run.h"
 
 namespace velor {
 namespace {
@@ -26,14 +26,9 @@ struct CommandRun {
   std::map<std::string, double> values;  // "QL" -> its value, from the report block
 };
 
-CommandRun RunVelor(std::vector<std::string> args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  CommandRun run;
-  run.status = RunHeadless(views, "0", out, err);
-  run.out = out.str();
-  run.err = err.str();
+CommandRun RunVelor(const std::vector<std::string>& args) {
+  testing::CommandResult result = testing::RunCommand(args);
+  CommandRun run{result.status, std::move(result.out), std::move(result.err), {}};
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream words(line);

@@ -14,15 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/headless_run.h"
+#include "support/command_run.h"
 
 namespace velor::testing {
-
-struct CommandResult {
-  int status = 0;
-  std::string out;  // the text window
-  std::string err;  // message boxes and the reason of a stop
-};
 
 class ScratchFolderTest : public ::testing::Test {
  protected:
@@ -52,17 +46,7 @@ class ScratchFolderTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  // `velor ARGS...` with SOURCE_DATE_EPOCH 0.
-  static CommandResult RunVelor(const std::vector<std::string>& args) {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    CommandResult result;
-    result.status = RunHeadless(views, "0", out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-  }
+  static CommandResult RunVelor(const std::vector<std::string>& args) { return RunCommand(args); }
 
   std::filesystem::path dir_;
   std::filesystem::path old_dir_;
